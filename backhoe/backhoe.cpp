@@ -1,6 +1,6 @@
 // Start-up, the reset to the assembled machine, the double-buffered redraw
 // and the command loop.
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 #include "graph.h"
 

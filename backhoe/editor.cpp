@@ -2,7 +2,7 @@
 // machine can be shown taken apart. It never moves the mechanism.
 #include "graph.h"
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 namespace backhoe {
 

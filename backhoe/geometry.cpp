@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 namespace backhoe {
 

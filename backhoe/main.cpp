@@ -1,4 +1,4 @@
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 int main() {
     backhoe::run();

@@ -5,7 +5,7 @@
 #include "graph.h"
 #include "pixel.h"
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 namespace backhoe {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "benchmarks.h"
+#include "bench/benchmarks.h"
 #include "graph.h"
-#include "headless.h"
-#include "random_lines.h"
-#include "recorded_frames.h"
-#include "sdl_drawing.h"
+#include "bench/headless.h"
+#include "bench/random_lines.h"
+#include "bench/recorded_frames.h"
+#include "bench/sdl_drawing.h"
 
 namespace {
 

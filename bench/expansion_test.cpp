@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "palette_expand.h"
+#include "platform/src/palette_expand.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "headless.h"
+#include "bench/headless.h"
 
-#include "backend.h"
-#include "core.h"
+#include "platform/src/backend.h"
+#include "platform/src/core.h"
 #include "graph.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "idle_cpu.h"
+#include "bench/idle_cpu.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "xvfb.h"
+#include "bench/xvfb.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "backhoe.h"
-#include "benchmarks.h"
-#include "cab_lift.h"
+#include "backhoe/backhoe.h"
+#include "bench/benchmarks.h"
+#include "cab_lift/cab_lift.h"
 #include "graph_testing.h"
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 namespace {
 

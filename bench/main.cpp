@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks.h"
-#include "idle_cpu.h"
-#include "ratio_table.h"
-#include "xvfb.h"
+#include "bench/benchmarks.h"
+#include "bench/idle_cpu.h"
+#include "bench/ratio_table.h"
+#include "bench/xvfb.h"
 
 namespace {
 

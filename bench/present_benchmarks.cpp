@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
-#include "benchmarks.h"
+#include "platform/src/backend.h"
+#include "bench/benchmarks.h"
 #include "graph.h"
-#include "headless.h"
-#include "palette_expand.h"
-#include "recorded_frames.h"
+#include "bench/headless.h"
+#include "platform/src/palette_expand.h"
+#include "bench/recorded_frames.h"
 
 namespace {
 

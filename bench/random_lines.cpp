@@ -1,4 +1,4 @@
-#include "random_lines.h"
+#include "bench/random_lines.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "recorded_frames.h"
+#include "bench/recorded_frames.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "gear_train.h"
+#include "gear_train/gear_train.h"
 #include "graph.h"
 #include "graph_testing.h"
-#include "ic_engine.h"
+#include "ic_engine/ic_engine.h"
 
 namespace {
 

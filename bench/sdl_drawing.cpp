@@ -1,10 +1,10 @@
-#include "sdl_drawing.h"
+#include "bench/sdl_drawing.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "core.h"
+#include "platform/src/core.h"
 
 namespace {
 

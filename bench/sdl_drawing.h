@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "random_lines.h"
-#include "recorded_frames.h"
+#include "bench/random_lines.h"
+#include "bench/recorded_frames.h"
 
 class SdlCanvas {
 public:

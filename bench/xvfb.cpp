@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "bench/xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>

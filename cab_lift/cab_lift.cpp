@@ -4,17 +4,17 @@
 // in exclusive-or mode and is on the screen exactly once, drawn from point
 // set 1: a move copies the pose on the screen into set 2, recomputes set 1,
 // draws the new pose and then draws the old one again, which erases it.
-#include "cab_lift.h"
+#include "cab_lift/cab_lift.h"
 
 #include <algorithm>
 
-#include "editor.h"
-#include "geometry.h"
+#include "cab_lift/editor.h"
+#include "cab_lift/geometry.h"
 #include "graph.h"
-#include "help.h"
-#include "load_displays.h"
-#include "parts.h"
-#include "state.h"
+#include "cab_lift/help.h"
+#include "cab_lift/load_displays.h"
+#include "cab_lift/parts.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

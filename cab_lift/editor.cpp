@@ -1,12 +1,12 @@
 // The part editor. Each key erases the part (exclusive-or), changes one
 // setting by one step and draws the part again, so it is on the screen
 // exactly once between keys.
-#include "editor.h"
+#include "cab_lift/editor.h"
 
 #include "graph.h"
-#include "help.h"
-#include "parts.h"
-#include "state.h"
+#include "cab_lift/help.h"
+#include "cab_lift/parts.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

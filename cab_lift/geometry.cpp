@@ -1,14 +1,14 @@
 // The linkage of the cab-lifting device, built in closed form from the
 // stroke: fixed frame, piston, lever, coupling plate and bars, platform, man,
 // and finally the loads. Each step only reads points placed before it.
-#include "geometry.h"
+#include "cab_lift/geometry.h"
 
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "loads.h"
-#include "state.h"
+#include "cab_lift/loads.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

@@ -1,13 +1,13 @@
 // Help screens: a two-column table of keys and what they do, written in
 // light green on a cleared blue page, dismissed by any key.
-#include "help.h"
+#include "cab_lift/help.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "graph.h"
-#include "parts.h"
-#include "state.h"
+#include "cab_lift/parts.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

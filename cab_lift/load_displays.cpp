@@ -1,12 +1,12 @@
 // Masses panel and force/pressure graph. Both draw in copy mode over the
 // device; each number is wiped with a black bar before it is written again.
-#include "load_displays.h"
+#include "cab_lift/load_displays.h"
 
 #include <cstdio>
 
 #include "graph.h"
 #include "pixel.h"
-#include "state.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

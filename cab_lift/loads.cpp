@@ -1,12 +1,12 @@
 // Centre of gravity of man and platform, and the piston force and pressure
 // that hold them, for the pose in set 1.
-#include "loads.h"
+#include "cab_lift/loads.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "geometry.h"
-#include "state.h"
+#include "cab_lift/geometry.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

@@ -1,4 +1,4 @@
-#include "cab_lift.h"
+#include "cab_lift/cab_lift.h"
 
 int main() {
     cab_lift::run();

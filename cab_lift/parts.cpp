@@ -1,12 +1,12 @@
 // Outlines of the six parts: each part is a list of links followed by joint
 // markers (diamonds) on its pivots, sized in model millimetres.
-#include "parts.h"
+#include "cab_lift/parts.h"
 
 #include <cstddef>
 
 #include "graph.h"
 #include "pixel.h"
-#include "state.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift {
 

@@ -1,9 +1,9 @@
-#include "fuzz_script.h"
+#include "fuzz/fuzz_script.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "keys.h"
+#include "platform/src/keys.h"
 
 namespace fuzz_script {
 namespace {

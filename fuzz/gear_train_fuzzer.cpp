@@ -1,6 +1,6 @@
 // Arbitrary bytes as the keys pressed while gear_train runs, each at a frame.
-#include "gear_train.h"
-#include "fuzz_script.h"
+#include "gear_train/gear_train.h"
+#include "fuzz/fuzz_script.h"
 
 // One key a frame: 400 frames take more keys than an input holds.
 constexpr int frame_limit = 400;

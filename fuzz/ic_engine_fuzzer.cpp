@@ -1,6 +1,6 @@
 // Arbitrary bytes as the keys pressed while ic_engine runs, each at a frame.
-#include "ic_engine.h"
-#include "fuzz_script.h"
+#include "ic_engine/ic_engine.h"
+#include "fuzz/fuzz_script.h"
 
 // A turn of the crank is 1250 frames.
 constexpr int frame_limit = 1300;

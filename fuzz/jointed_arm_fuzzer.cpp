@@ -1,7 +1,7 @@
 // Arbitrary bytes as the mouse positions over jointed_arm's window and the
 // key that ends it, each at a frame.
-#include "fuzz_script.h"
-#include "jointed_arm.h"
+#include "fuzz/fuzz_script.h"
+#include "jointed_arm/jointed_arm.h"
 
 // Each frame is posed from the mouse alone: a short run reaches every pose.
 constexpr int frame_limit = 400;

@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "keys.h"
+#include "platform/src/keys.h"
 
 namespace {
 

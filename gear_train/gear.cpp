@@ -1,4 +1,4 @@
-#include "gear.h"
+#include "gear_train/gear.h"
 
 #include <cmath>
 #include <numbers>

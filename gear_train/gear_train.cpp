@@ -1,10 +1,10 @@
 // Start-up and frame loop: the five gears turn 0.01 rad a frame; a and z
 // change the tooth count by 2, ESC ends the program.
-#include "gear_train.h"
+#include "gear_train/gear_train.h"
 
-#include "gear.h"
+#include "gear_train/gear.h"
 #include "graph.h"
-#include "state.h"
+#include "gear_train/state.h"
 
 namespace gear_train {
 

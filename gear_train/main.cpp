@@ -1,4 +1,4 @@
-#include "gear_train.h"
+#include "gear_train/gear_train.h"
 
 int main() {
     gear_train::run();

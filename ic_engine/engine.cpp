@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "ic_engine/engine.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine_drawing.h"
+#include "ic_engine/engine_drawing.h"
 
 #include <numbers>
 

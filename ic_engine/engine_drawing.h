@@ -1,7 +1,7 @@
 // Drawing one frame of the engine on the active page.
 #pragma once
 
-#include "engine.h"
+#include "ic_engine/engine.h"
 
 namespace ic_engine {
 

@@ -1,13 +1,13 @@
 // Start-up and frame loop: the engine runs by itself, one frame every 2 ms
 // on a steady clock, until a key is waiting.
-#include "ic_engine.h"
+#include "ic_engine/ic_engine.h"
 
 #include <cstdint>
 
-#include "engine.h"
-#include "engine_drawing.h"
+#include "ic_engine/engine.h"
+#include "ic_engine/engine_drawing.h"
 #include "graph.h"
-#include "state.h"
+#include "ic_engine/state.h"
 
 namespace ic_engine {
 

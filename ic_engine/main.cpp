@@ -1,4 +1,4 @@
-#include "ic_engine.h"
+#include "ic_engine/ic_engine.h"
 
 int main() {
     ic_engine::run();

@@ -1,4 +1,4 @@
-#include "arm.h"
+#include "jointed_arm/arm.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,13 +1,13 @@
 // Start-up and frame loop: the arm is re-posed from the mouse every frame
 // until a key is waiting.
-#include "jointed_arm.h"
+#include "jointed_arm/jointed_arm.h"
 
 #include <cstdint>
 
-#include "arm.h"
+#include "jointed_arm/arm.h"
 #include "graph.h"
 #include "pixel.h"
-#include "state.h"
+#include "jointed_arm/state.h"
 
 namespace jointed_arm {
 

@@ -1,4 +1,4 @@
-#include "jointed_arm.h"
+#include "jointed_arm/jointed_arm.h"
 
 int main() {
     jointed_arm::run();

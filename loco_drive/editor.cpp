@@ -1,10 +1,10 @@
-#include "editor.h"
+#include "loco_drive/editor.h"
 
 #include <cstdint>
 
 #include "graph.h"
-#include "loco_drive.h"
-#include "screens.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/screens.h"
 
 namespace loco_drive {
 

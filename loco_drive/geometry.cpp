@@ -1,8 +1,8 @@
-#include "geometry.h"
+#include "loco_drive/geometry.h"
 
 #include <cmath>
 
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 namespace loco_drive {
 

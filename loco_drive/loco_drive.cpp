@@ -1,13 +1,13 @@
 // Start-up, the reset, the double-buffered redraw and the command loop.
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 #include <cstdint>
 
-#include "editor.h"
-#include "geometry.h"
+#include "loco_drive/editor.h"
+#include "loco_drive/geometry.h"
 #include "graph.h"
-#include "parts.h"
-#include "screens.h"
+#include "loco_drive/parts.h"
+#include "loco_drive/screens.h"
 
 namespace loco_drive {
 

@@ -1,4 +1,4 @@
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 int main() {
     loco_drive::run();

@@ -1,9 +1,9 @@
-#include "parts.h"
+#include "loco_drive/parts.h"
 
-#include "geometry.h"
+#include "loco_drive/geometry.h"
 #include "graph.h"
-#include "loco_drive.h"
-#include "screen_mapping.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/screen_mapping.h"
 
 namespace loco_drive {
 

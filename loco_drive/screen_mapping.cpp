@@ -1,10 +1,10 @@
-#include "screen_mapping.h"
+#include "loco_drive/screen_mapping.h"
 
 #include <cmath>
 
-#include "geometry.h"
+#include "loco_drive/geometry.h"
 #include "graph.h"
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 #include "pixel.h"
 
 namespace loco_drive {

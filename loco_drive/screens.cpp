@@ -1,7 +1,7 @@
-#include "screens.h"
+#include "loco_drive/screens.h"
 
 #include "graph.h"
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 namespace loco_drive {
 

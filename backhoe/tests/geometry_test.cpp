@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 
 namespace backhoe {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 #include "graph.h"
-#include "run_helpers.h"
+#include "backhoe/tests/run_helpers.h"
 
 namespace backhoe {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 #include "graph_testing.h"
 
 namespace backhoe::testing {

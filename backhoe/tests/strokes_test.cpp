@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backhoe.h"
-#include "run_helpers.h"
+#include "backhoe/backhoe.h"
+#include "backhoe/tests/run_helpers.h"
 
 namespace backhoe {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "geometry.h"
-#include "state.h"
+#include "cab_lift/geometry.h"
+#include "cab_lift/state.h"
 
 using namespace cab_lift;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "cab_lift/tests/support.h"
 
 using namespace cab_lift_test;
 using cab_lift::State;

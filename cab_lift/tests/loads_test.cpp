@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry.h"
-#include "state.h"
+#include "cab_lift/geometry.h"
+#include "cab_lift/state.h"
 
 using namespace cab_lift;
 

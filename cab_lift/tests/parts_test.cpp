@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "graph.h"
-#include "parts.h"
-#include "support.h"
+#include "cab_lift/parts.h"
+#include "cab_lift/tests/support.h"
 
 using namespace cab_lift_test;
 using cab_lift::state;

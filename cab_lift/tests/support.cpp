@@ -1,9 +1,9 @@
-#include "support.h"
+#include "cab_lift/tests/support.h"
 
 #include <algorithm>
 
 #include "graph.h"
-#include "parts.h"
+#include "cab_lift/parts.h"
 
 namespace cab_lift_test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cab_lift.h"
+#include "cab_lift/cab_lift.h"
 #include "graph_testing.h"
-#include "state.h"
+#include "cab_lift/state.h"
 
 namespace cab_lift_test {
 

@@ -1,6 +1,6 @@
 // The gear geometry on its own: the tooth profile, the outline and the way
 // the five gears of the scene mesh.
-#include "gear.h"
+#include "gear_train/gear.h"
 
 #include <gtest/gtest.h>
 

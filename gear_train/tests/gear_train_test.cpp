@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gear_train.h"
+#include "gear_train/gear_train.h"
 #include "graph.h"
 #include "graph_testing.h"
-#include "state.h"
+#include "gear_train/state.h"
 
 namespace gear_train {
 namespace {

@@ -1,5 +1,5 @@
 // The engine's geometry on its own: where crank, piston and rod stand.
-#include "engine.h"
+#include "ic_engine/engine.h"
 
 #include <gtest/gtest.h>
 

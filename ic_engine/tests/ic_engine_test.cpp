@@ -11,8 +11,8 @@
 
 #include "graph.h"
 #include "graph_testing.h"
-#include "ic_engine.h"
-#include "state.h"
+#include "ic_engine/ic_engine.h"
+#include "ic_engine/state.h"
 
 namespace ic_engine {
 namespace {

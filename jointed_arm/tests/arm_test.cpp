@@ -1,5 +1,5 @@
 // The arm's pose on its own: how the mouse turns and bends the links.
-#include "arm.h"
+#include "jointed_arm/arm.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "graph.h"
 #include "graph_testing.h"
-#include "jointed_arm.h"
+#include "jointed_arm/jointed_arm.h"
 
 namespace jointed_arm {
 namespace {

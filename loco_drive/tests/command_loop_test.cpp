@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "graph.h"
-#include "loco_drive.h"
-#include "loco_testing.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
 namespace {

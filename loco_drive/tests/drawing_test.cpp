@@ -4,10 +4,10 @@
 #include <set>
 
 #include "graph.h"
-#include "loco_drive.h"
-#include "loco_testing.h"
-#include "parts.h"
-#include "screen_mapping.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/tests/loco_testing.h"
+#include "loco_drive/parts.h"
+#include "loco_drive/screen_mapping.h"
 
 namespace loco_drive {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "loco_drive.h"
-#include "loco_testing.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "geometry.h"
-#include "loco_drive.h"
+#include "loco_drive/geometry.h"
+#include "loco_drive/loco_drive.h"
 
 namespace loco_drive {
 namespace {

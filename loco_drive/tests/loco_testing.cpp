@@ -1,11 +1,11 @@
-#include "loco_testing.h"
+#include "loco_drive/tests/loco_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "loco_drive.h"
+#include "loco_drive/loco_drive.h"
 
 namespace loco_test {
 

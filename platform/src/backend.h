@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "keys.h"
+#include "platform/src/keys.h"
 
 // What a backend reports back while it looks at its input.
 class EventSink {

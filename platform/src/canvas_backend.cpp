@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
-#include "keys.h"
+#include "platform/src/backend.h"
+#include "platform/src/keys.h"
 
 namespace {
 

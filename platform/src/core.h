@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "keys.h"
+#include "platform/src/backend.h"
+#include "platform/src/keys.h"
 
 namespace platform_core {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "backend.h"
-#include "core.h"
-#include "raster.h"
-#include "text.h"
+#include "platform/src/backend.h"
+#include "platform/src/core.h"
+#include "platform/src/raster.h"
+#include "platform/src/text.h"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 

@@ -20,7 +20,7 @@
 // the text the window system sends for such a key is dropped; Escape gives 27
 // with Shift or Ctrl and nothing with Alt; Tab gives 9 with Shift, 30 with
 // Ctrl and nothing with Alt; Ctrl+Pause gives nothing whatever else is held.
-#include "keys.h"
+#include "platform/src/keys.h"
 
 #include <array>
 

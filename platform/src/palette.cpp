@@ -1,7 +1,7 @@
 // The 256-entry palette of driver 3.
 #include <array>
 
-#include "core.h"
+#include "platform/src/core.h"
 
 namespace platform_core {
 namespace {

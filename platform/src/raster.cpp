@@ -4,7 +4,7 @@
 // visits the pixels that can be inside it, so a line or a circle reaching
 // tens of thousands of pixels off the page costs no more than its visible
 // part. All position arithmetic is exact integer arithmetic.
-#include "raster.h"
+#include "platform/src/raster.h"
 
 #include <algorithm>
 #include <cmath>

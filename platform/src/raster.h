@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "page.h"
+#include "platform/src/page.h"
 
 // How a line or an outline is drawn.
 struct Pen {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
-#include "palette_expand.h"
+#include "platform/src/backend.h"
+#include "platform/src/palette_expand.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // monochrome, one bit per pixel and no anti-aliasing; the ink is kept as runs
 // of pixels relative to the character cell, so drawing a glyph is a few plain
 // copies of the drawing colour onto the page.
-#include "text.h"
+#include "platform/src/text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "page.h"
+#include "platform/src/page.h"
 
 // The pixel height of the character cell for a SetTextStyle size: 1..5 give
 // 8 x size, 6 or more the size itself (at most 2048), 0 or less the default

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core.h"
-#include "headless_backend.h"
+#include "platform/src/core.h"
+#include "platform/testing/headless_backend.h"
 
 namespace graph_testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "platform/src/keys.h"
 
 namespace graph_testing {
 

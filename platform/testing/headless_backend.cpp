@@ -1,4 +1,4 @@
-#include "headless_backend.h"
+#include "platform/testing/headless_backend.h"
 
 namespace graph_testing {
 

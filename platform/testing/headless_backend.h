@@ -3,7 +3,7 @@
 // waiting advances, and ends a run by throwing when the script is used up.
 #pragma once
 
-#include "backend.h"
+#include "platform/src/backend.h"
 #include "graph_testing.h"
 
 namespace graph_testing {

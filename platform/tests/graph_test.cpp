@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core.h"
+#include "platform/src/core.h"
 #include "graph.h"
 #include "graph_testing.h"
 

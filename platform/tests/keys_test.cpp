@@ -1,5 +1,5 @@
 // Key translation and the key queue.
-#include "keys.h"
+#include "platform/src/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The raster primitives on small pages in memory: the pixels each primitive
 // picks, the end-point rule, the line styles, clipping against a whole-figure
 // reference, and the exclusive-or property that erasing by redrawing needs.
-#include "raster.h"
+#include "platform/src/raster.h"
 
 #include <gtest/gtest.h>
 

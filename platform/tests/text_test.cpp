@@ -1,6 +1,6 @@
 // Text drawn onto plain pages: cell geometry, font 0's fixed cells, copy
 // mode in one colour, placement from the top-left corner and clipping.
-#include "text.h"
+#include "platform/src/text.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "backhoe.h"
+#include "backhoe/backhoe.h"
 #include "graph.h"
-#include "storm.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

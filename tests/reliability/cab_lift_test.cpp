@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "cab_lift.h"
-#include "geometry.h"
+#include "cab_lift/cab_lift.h"
+#include "cab_lift/geometry.h"
 #include "graph.h"
-#include "state.h"
-#include "storm.h"
-#include "support.h"
+#include "cab_lift/state.h"
+#include "tests/reliability/storm.h"
+#include "cab_lift/tests/support.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "gear.h"
-#include "gear_train.h"
+#include "gear_train/gear.h"
+#include "gear_train/gear_train.h"
 #include "graph.h"
-#include "state.h"
-#include "storm.h"
+#include "gear_train/state.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

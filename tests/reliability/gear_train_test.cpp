@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gear_train.h"
-#include "state.h"
-#include "storm.h"
+#include "gear_train/gear_train.h"
+#include "gear_train/state.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "engine_drawing.h"
+#include "ic_engine/engine.h"
+#include "ic_engine/engine_drawing.h"
 #include "graph.h"
-#include "ic_engine.h"
-#include "state.h"
-#include "storm.h"
+#include "ic_engine/ic_engine.h"
+#include "ic_engine/state.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "ic_engine.h"
-#include "state.h"
-#include "storm.h"
+#include "ic_engine/ic_engine.h"
+#include "ic_engine/state.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

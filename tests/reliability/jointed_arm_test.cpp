@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "arm.h"
-#include "jointed_arm.h"
+#include "jointed_arm/arm.h"
+#include "jointed_arm/jointed_arm.h"
 #include "pixel.h"
-#include "storm.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "geometry.h"
+#include "loco_drive/geometry.h"
 #include "graph.h"
-#include "loco_drive.h"
-#include "parts.h"
+#include "loco_drive/loco_drive.h"
+#include "loco_drive/parts.h"
 #include "pixel.h"
-#include "storm.h"
+#include "tests/reliability/storm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "storm.h"
+#include "tests/reliability/storm.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "gear_train.h"
+#include "gear_train/gear_train.h"
 #include "graph_testing.h"
-#include "ic_engine.h"
-#include "jointed_arm.h"
+#include "ic_engine/ic_engine.h"
+#include "jointed_arm/jointed_arm.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
+#include "platform/src/backend.h"
 
 namespace {
 

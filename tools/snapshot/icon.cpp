@@ -1,4 +1,4 @@
-#include "icon.h"
+#include "tools/snapshot/icon.h"
 
 #include <png.h>
 

@@ -15,14 +15,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "backhoe.h"
-#include "cab_lift.h"
-#include "gear_train.h"
+#include "backhoe/backhoe.h"
+#include "cab_lift/cab_lift.h"
+#include "gear_train/gear_train.h"
 #include "graph_testing.h"
-#include "ic_engine.h"
-#include "icon.h"
-#include "jointed_arm.h"
-#include "loco_drive.h"
+#include "ic_engine/ic_engine.h"
+#include "tools/snapshot/icon.h"
+#include "jointed_arm/jointed_arm.h"
+#include "loco_drive/loco_drive.h"
 
 namespace {
 
