@@ -22,6 +22,7 @@
 
 #include "platform/src/backend.h"
 #include "platform/src/keys.h"
+#include "platform/src/palette_expand.h"
 
 namespace {
 
@@ -166,14 +167,8 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     const int64_t now = now_micros();
     if (now - last_present_ < display_frame_micros) return false;
     uint32_t table[256];
-    for (int i = 0; i < 256; ++i) {
-        const uint32_t rgb = palette[i];
-        // Little-endian: the bytes in memory are red, green, blue, alpha.
-        table[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-    }
-    auto* target = reinterpret_cast<uint32_t*>(rgba_.data());
-    const size_t count = static_cast<size_t>(width_) * height_;
-    for (size_t i = 0; i < count; ++i) target[i] = table[pixels[i]];
+    rgba_table(palette, table);
+    expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
     last_present_ = now;
     return true;

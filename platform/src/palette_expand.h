@@ -1,11 +1,17 @@
 // Presenting a page: its palette indices expanded into 32-bit pixels, the
-// one step of presenting that touches every pixel.
+// one step of presenting that touches every pixel. Each backend builds a
+// table of the 256 entries in its own pixel format and expands through it.
 #pragma once
 
 #include <cstdint>
 
 // Writes `width` x `height` pixels: each index of `pixels` (rows of `width`
 // bytes) becomes its entry of `table`. Rows of `target` are `pitch` bytes
-// apart.
+// apart; the bytes between the end of a row and the next are left alone.
 void expand_through_palette(const uint8_t* pixels, int width, int height, const uint32_t* table,
                             void* target, int pitch);
+
+// The table for a target of RGBA bytes (a browser's ImageData): each entry of
+// `palette` (0x00RRGGBB) becomes a pixel whose four bytes in memory are red,
+// green, blue and 255 (opaque), whatever the machine's byte order.
+void rgba_table(const uint32_t* palette, uint32_t* table);

@@ -1,6 +1,7 @@
 // Presenting expands the page through the palette block by block, filling
 // blocks of one colour at once: every pixel must come out exactly as its own
 // table entry, whatever the width, the pitch and the runs of equal indices.
+// The browser's table puts each entry's bytes in the canvas's order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,5 +66,22 @@ TEST_P(Expansion, EveryPixelIsItsTableEntryAndThePaddingIsLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Expansion, testing::ValuesIn(page_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The browser's ImageData takes bytes red, green, blue, alpha.
+TEST(RgbaTable, EntriesAreRedGreenBlueOpaqueInMemory) {
+    uint32_t palette[256] = {};
+    palette[1] = 0x00123456;
+    palette[255] = 0x00FFFFFF;
+    uint32_t table[256];
+    rgba_table(palette, table);
+    const uint8_t expected[3][4] = {{0, 0, 0, 0xFF}, {0x12, 0x34, 0x56, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}};
+    const int entries[3] = {0, 1, 255};
+    for (int i = 0; i < 3; ++i) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &table[entries[i]], 4);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), std::vector<uint8_t>(expected[i], expected[i] + 4))
+            << "entry " << entries[i];
+    }
+}
 
 }  // namespace
