@@ -23,6 +23,7 @@
 #include "platform/src/backend.h"
 #include "platform/src/keys.h"
 #include "platform/src/palette_expand.h"
+#include "platform/src/utf8.h"
 
 namespace {
 
@@ -91,19 +92,6 @@ KeyId key_of(std::string_view key, std::string_view code, bool ctrl_or_alt) {
         letter = static_cast<char>(code[3] | 0x20);
     if (letter != 0) return static_cast<KeyId>(static_cast<int>(KeyId::A) + (letter - 'a'));
     return KeyId::Character;
-}
-
-// The one character `key` stands for, as a code point, or -1 when it names
-// a key ("Enter", "Dead", "Unidentified").
-int typed_of(std::string_view key) {
-    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
-    const size_t length = key.size();
-    if (length == 1 && p[0] < 0x80) return p[0];
-    if (length == 2 && (p[0] >> 5) == 0x6) return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    if (length == 3 && (p[0] >> 4) == 0xE) return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    if (length == 4 && (p[0] >> 3) == 0x1E)
-        return ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-    return -1;
 }
 
 class CanvasBackend final : public Backend {
@@ -183,7 +171,7 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     k.ctrl = event->ctrlKey;
     k.alt = event->altKey;
     k.key = key_of(key, code, k.ctrl || k.alt);
-    k.typed = typed_of(key);
+    k.typed = single_code_point(key);  // -1 for a key's name ("Enter", "Dead")
     // A key that gives the program a code is the program's: the browser
     // does not act on it as well (Tab moving the focus, F1 opening help,
     // the arrows scrolling). Keys that give nothing keep their usual action.

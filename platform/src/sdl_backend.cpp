@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/src/backend.h"
 #include "platform/src/palette_expand.h"
+#include "platform/src/utf8.h"
 
 namespace {
 
@@ -56,20 +58,6 @@ std::string no_display_reason() {
     if (is_set("WAYLAND_DISPLAY"))
         return std::string("cannot reach the Wayland display \"") + std::getenv("WAYLAND_DISPLAY") + "\"" + sdl;
     return "no display (DISPLAY is not set)";
-}
-
-// The platform's texts are single-byte Latin-1; SDL takes UTF-8.
-std::string utf8_from_latin1(const char* text) {
-    std::string utf8;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (*p < 0x80) {
-            utf8 += char(*p);
-        } else {
-            utf8 += char(0xC0 | (*p >> 6));
-            utf8 += char(0x80 | (*p & 0x3F));
-        }
-    }
-    return utf8;
 }
 
 // The display connection is gone (the X server ended, say): nothing can be
@@ -222,25 +210,6 @@ SDL_Keysym with_x_modifiers(SDL_Keysym keysym, int x_state) {
     return keysym;
 }
 
-// Decodes the UTF-8 text of a text event into code points.
-std::vector<int> code_points(const char* text) {
-    std::vector<int> points;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        int length = *p < 0x80 ? 1 : (*p >> 5) == 0x6 ? 2 : (*p >> 4) == 0xE ? 3 : (*p >> 3) == 0x1E ? 4 : 0;
-        if (length == 0) {  // a stray continuation byte: skip it
-            ++p;
-            continue;
-        }
-        int point = length == 1 ? *p : *p & (0x7F >> length);
-        int i = 1;
-        for (; i < length && (p[i] & 0xC0) == 0x80; ++i) point = (point << 6) | (p[i] & 0x3F);
-        if (i == length) points.push_back(point);
-        p += i;
-    }
-    return points;
-}
-
 class SdlBackend final : public Backend {
 public:
     bool open(int width, int height, const char* title, std::string& reason) override;
@@ -322,7 +291,7 @@ bool SdlBackend::create_window(const char* title, std::string& reason) {
         return false;
     }
     // Without SDL_WINDOW_RESIZABLE the window has a fixed size, which window
-    // managers show without a maximise button.
+    // managers show without a maximise button. SDL takes the title in UTF-8.
     window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                                SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
@@ -488,7 +457,10 @@ void SdlBackend::text_typed(const char* text, EventSink& sink) {
         drop_text_ = false;
         return;
     }
-    for (int point : code_points(text)) {
+    const std::string_view utf8(text);
+    for (size_t at = 0; at < utf8.size();) {
+        const int point = next_code_point(utf8, at);
+        if (point < 0) continue;  // malformed: no character
         if (pending_) {
             pending_event_.typed = point;
             deliver_pending(sink);
