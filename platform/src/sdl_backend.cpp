@@ -1,12 +1,11 @@
 // The window backend over SDL2: one fixed-size window whose surface shows the
-// visual page through the palette, and the window's keys, close box and mouse
-// turned into the platform's own events.
+// visual page through the palette, and the window's keys (read by
+// SdlKeyboard), close box and mouse turned into the platform's own events.
 //
 // Presenting writes the window surface directly (with SDL's framebuffer
 // acceleration off): under X11 that is one shared-memory image put, far
 // cheaper than a renderer that goes through (software) OpenGL.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -15,20 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/src/backend.h"
 #include "platform/src/palette_expand.h"
+#include "platform/src/sdl_keys.h"
 #include "platform/src/utf8.h"
 
 namespace {
-
-// How long a character key waits for the text event that tells what it
-// typed. X11 sends the text right behind its key; an input method may take
-// a little longer.
-constexpr int64_t text_wait_micros = 30'000;
 
 bool is_set(const char* variable) {
     const char* value = std::getenv(variable);
@@ -83,133 +77,6 @@ XIOErrorHandler set_x_io_error_handler(XIOErrorHandler handler) {
     return previous;
 }
 
-// Keypad keys with NumLock off act as the cursor and editing keys printed on
-// them.
-KeyId keypad_navigation(SDL_Scancode scancode) {
-    switch (scancode) {
-    case SDL_SCANCODE_KP_7: return KeyId::Home;
-    case SDL_SCANCODE_KP_8: return KeyId::Up;
-    case SDL_SCANCODE_KP_9: return KeyId::PageUp;
-    case SDL_SCANCODE_KP_4: return KeyId::Left;
-    case SDL_SCANCODE_KP_5: return KeyId::Keypad5;
-    case SDL_SCANCODE_KP_6: return KeyId::Right;
-    case SDL_SCANCODE_KP_1: return KeyId::End;
-    case SDL_SCANCODE_KP_2: return KeyId::Down;
-    case SDL_SCANCODE_KP_3: return KeyId::PageDown;
-    case SDL_SCANCODE_KP_0: return KeyId::Insert;
-    case SDL_SCANCODE_KP_PERIOD: return KeyId::Delete;
-    default: return KeyId::Character;
-    }
-}
-
-bool is_keypad_digit_or_point(SDL_Scancode scancode) {
-    return (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) ||
-           scancode == SDL_SCANCODE_KP_PERIOD;
-}
-
-// Keys known by their position on the keyboard, whatever the layout.
-KeyId key_at(SDL_Scancode scancode) {
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
-        return static_cast<KeyId>(static_cast<int>(KeyId::F1) + (scancode - SDL_SCANCODE_F1));
-    switch (scancode) {
-    case SDL_SCANCODE_ESCAPE: return KeyId::Escape;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return KeyId::Enter;
-    case SDL_SCANCODE_BACKSPACE: return KeyId::Backspace;
-    case SDL_SCANCODE_TAB: return KeyId::Tab;
-    case SDL_SCANCODE_SPACE: return KeyId::Space;
-    case SDL_SCANCODE_HOME: return KeyId::Home;
-    case SDL_SCANCODE_UP: return KeyId::Up;
-    case SDL_SCANCODE_PAGEUP: return KeyId::PageUp;
-    case SDL_SCANCODE_LEFT: return KeyId::Left;
-    case SDL_SCANCODE_RIGHT: return KeyId::Right;
-    case SDL_SCANCODE_END: return KeyId::End;
-    case SDL_SCANCODE_DOWN: return KeyId::Down;
-    case SDL_SCANCODE_PAGEDOWN: return KeyId::PageDown;
-    case SDL_SCANCODE_INSERT: return KeyId::Insert;
-    case SDL_SCANCODE_DELETE: return KeyId::Delete;
-    case SDL_SCANCODE_KP_MULTIPLY: return KeyId::KeypadMultiply;
-    case SDL_SCANCODE_KP_PLUS: return KeyId::KeypadPlus;
-    case SDL_SCANCODE_KP_MINUS: return KeyId::KeypadMinus;
-    case SDL_SCANCODE_KP_DIVIDE: return KeyId::KeypadDivide;
-    case SDL_SCANCODE_PAUSE: return KeyId::Pause;
-    case SDL_SCANCODE_APPLICATION: return KeyId::Application;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return KeyId::Shift;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return KeyId::Ctrl;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: return KeyId::Alt;
-    default: return KeyId::Character;
-    }
-}
-
-// The key of an SDL key event. Letters and digits follow the layout (the
-// key that types "a" is A), everything else the key's position.
-KeyId key_of(const SDL_Keysym& keysym) {
-    if (is_keypad_digit_or_point(keysym.scancode)) {
-        // Shift turns NumLock round for the keypad, as X11 does.
-        bool types = (keysym.mod & KMOD_NUM) != 0 && (keysym.mod & KMOD_SHIFT) == 0;
-        if (types)
-            return keysym.scancode == SDL_SCANCODE_KP_PERIOD ? KeyId::KeypadDecimal : KeyId::Character;
-        return keypad_navigation(keysym.scancode);
-    }
-    if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
-        return static_cast<KeyId>(static_cast<int>(KeyId::A) + (keysym.sym - SDLK_a));
-    if (keysym.sym >= SDLK_1 && keysym.sym <= SDLK_9)
-        return static_cast<KeyId>(static_cast<int>(KeyId::Digit1) + (keysym.sym - SDLK_1));
-    if (keysym.sym == SDLK_0) return KeyId::Digit0;
-    return key_at(keysym.scancode);
-}
-
-// Whether a key pressed without Ctrl and Alt may type a character, whose
-// text event then follows the key event.
-bool may_type(KeyId key) {
-    switch (key) {
-    case KeyId::Character:
-    case KeyId::Space:
-    case KeyId::KeypadMultiply:
-    case KeyId::KeypadPlus:
-    case KeyId::KeypadMinus:
-    case KeyId::KeypadDivide:
-    case KeyId::KeypadDecimal: return true;
-    default:
-        return (key >= KeyId::Digit1 && key <= KeyId::Digit0) || (key >= KeyId::A && key <= KeyId::Z);
-    }
-}
-
-// SDL keeps its own record of the modifiers held, and skips a key's release
-// when a press of the same key waits less than 2 ms behind it (taking the two
-// for auto-repeat). In a burst of keys (a remote desktop typing a text, a
-// test) a release of Ctrl or Alt is skipped so, and SDL goes on reporting
-// the modifier for keys typed without it. Each X key press carries the
-// server's own modifier state, and SDL hands the raw event over right before
-// its key event: that state is the one to trust. -1: no such event.
-int x_key_press_state(const SDL_SysWMmsg& message) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == KeyPress)
-        return static_cast<int>(message.msg.x11.event.xkey.state);
-#else
-    (void)message;
-#endif
-    return -1;
-}
-
-SDL_Keysym with_x_modifiers(SDL_Keysym keysym, int x_state) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (x_state < 0) return keysym;
-    int mod = keysym.mod & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
-    if (x_state & ShiftMask) mod |= KMOD_LSHIFT;
-    if (x_state & ControlMask) mod |= KMOD_LCTRL;
-    if (x_state & Mod1Mask) mod |= KMOD_LALT;
-    keysym.mod = static_cast<Uint16>(mod);
-#else
-    (void)x_state;
-#endif
-    return keysym;
-}
-
 class SdlBackend final : public Backend {
 public:
     bool open(int width, int height, const char* title, std::string& reason) override;
@@ -225,9 +92,6 @@ private:
     void show_last_page();
     void expand(SDL_Surface* surface);
     void handle(const SDL_Event& event, EventSink& sink);
-    void key_down(const SDL_Keysym& keysym, EventSink& sink);
-    void text_typed(const char* text, EventSink& sink);
-    void deliver_pending(EventSink& sink);
 
     SDL_Window* window_ = nullptr;
     XIOErrorHandler previous_io_handler_ = nullptr;
@@ -243,15 +107,7 @@ private:
     // then converted by SDL's blit.
     SDL_Surface* staging_ = nullptr;
 
-    // A character key held back until its text event says what it typed.
-    bool pending_ = false;
-    KeyEvent pending_event_;
-    int64_t pending_deadline_ = 0;
-    // The text event of a key pressed with Ctrl or Alt is not wanted.
-    bool drop_text_ = false;
-    int64_t drop_deadline_ = 0;
-    // The modifier state of the X key press whose key event comes next.
-    int x_press_state_ = -1;
+    SdlKeyboard keyboard_;
 };
 
 bool SdlBackend::start_video(std::string& reason) {
@@ -324,9 +180,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
         refresh_micros_ = 1'000'000 / mode.refresh_rate;
     shown_pixels_.assign(static_cast<size_t>(width) * height, 0);
     std::memset(shown_palette_, 0, sizeof shown_palette_);
-    pending_ = false;
-    drop_text_ = false;
-    x_press_state_ = -1;
+    keyboard_.reset();
     show_last_page();  // black, as the pages start
     last_present_ = now_micros();
     return true;
@@ -390,18 +244,12 @@ void SdlBackend::poll(EventSink& sink) {
     if (window_ == nullptr) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, sink);
-    int64_t now = now_micros();
-    if (pending_ && now >= pending_deadline_) deliver_pending(sink);
-    if (drop_text_ && now >= drop_deadline_) drop_text_ = false;
+    keyboard_.expire(now_micros(), sink);
 }
 
 void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
-    const int x_state = x_press_state_;
-    x_press_state_ = -1;
+    keyboard_.event(event, now_micros(), sink);
     switch (event.type) {
-    case SDL_SYSWMEVENT: x_press_state_ = x_key_press_state(*event.syswm.msg); break;
-    case SDL_KEYDOWN: key_down(with_x_modifiers(event.key.keysym, x_state), sink); break;
-    case SDL_TEXTINPUT: text_typed(event.text.text, sink); break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -413,7 +261,7 @@ void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            if (pending_) deliver_pending(sink);  // keys keep their order
+            keyboard_.flush(sink);  // keys keep their order
             sink.close_box();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -427,56 +275,6 @@ void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
     case SDL_QUIT: window_lost("the display closed the connection");
     default: break;
     }
-}
-
-void SdlBackend::key_down(const SDL_Keysym& keysym, EventSink& sink) {
-    if (pending_) deliver_pending(sink);  // its text never came
-    KeyEvent key;
-    key.key = key_of(keysym);
-    key.shift = (keysym.mod & KMOD_SHIFT) != 0;
-    key.ctrl = (keysym.mod & KMOD_CTRL) != 0;
-    key.alt = (keysym.mod & KMOD_ALT) != 0;
-    drop_text_ = false;
-    if (key.ctrl || key.alt) {
-        // X11 still types a character for Alt+letter, Ctrl+";" and Ctrl
-        // with keypad keys; the key and its modifiers decide alone.
-        drop_text_ = true;
-        drop_deadline_ = now_micros() + text_wait_micros;
-        sink.key_event(key);
-    } else if (may_type(key.key)) {
-        pending_ = true;
-        pending_event_ = key;
-        pending_deadline_ = now_micros() + text_wait_micros;
-    } else {
-        sink.key_event(key);
-    }
-}
-
-void SdlBackend::text_typed(const char* text, EventSink& sink) {
-    if (drop_text_) {
-        drop_text_ = false;
-        return;
-    }
-    const std::string_view utf8(text);
-    for (size_t at = 0; at < utf8.size();) {
-        const int point = next_code_point(utf8, at);
-        if (point < 0) continue;  // malformed: no character
-        if (pending_) {
-            pending_event_.typed = point;
-            deliver_pending(sink);
-        } else {
-            // Text without a key of its own: an input method's or a second
-            // character of one key.
-            KeyEvent key;
-            key.typed = point;
-            sink.key_event(key);
-        }
-    }
-}
-
-void SdlBackend::deliver_pending(EventSink& sink) {
-    pending_ = false;
-    sink.key_event(pending_event_);
 }
 
 // A plain sleep: SDL_WaitEventTimeout would wake up at input sooner, but on

@@ -1,12 +1,10 @@
-// The SDL window backend's own logic, fed with SDL events pushed into its
-// queue: pairing keys with their text, the keypad under NumLock, the close
-// box, the mouse, the present rate and repainting an exposed window. Needs a
-// display: the window tests run it under their own Xvfb.
+// The SDL window backend, fed with SDL events pushed into its queue: keys
+// reaching the keyboard (whose own rules platform/tests/sdl_keys_test.cpp
+// tests without a display), the close box among them, the mouse, the present
+// rate and repainting an exposed window. Needs a display: the window tests
+// run it under their own Xvfb.
 #include <SDL.h>
 #include <gtest/gtest.h>
-// After GoogleTest: the X11 headers define macros (None, Bool) that would
-// clash with its names.
-#include <SDL_syswm.h>
 
 #include <chrono>
 #include <thread>
@@ -146,108 +144,6 @@ TEST_F(SdlBackendTest, CharacterKeyWaitsForItsTextUntilADeadline) {
     sleep_ms(60);
     poll();
     expect_keys(recorder.keys, {key(KeyId::Character, -1)});
-}
-
-TEST_F(SdlBackendTest, NextKeyDeliversAKeyStillWaitingForText) {
-    push_key(SDL_SCANCODE_A, SDLK_a);
-    push_key(SDL_SCANCODE_F1, SDLK_F1);
-    push_key(SDL_SCANCODE_B, SDLK_b);
-    push_text("b");
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::A, -1), key(KeyId::F1, -1), key(KeyId::B, 'b')});
-}
-
-TEST_F(SdlBackendTest, TextOfKeysWithCtrlOrAltIsDropped) {
-    push_key(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, KMOD_LCTRL);
-    push_text(";");
-    push_key(SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
-    push_text("a");
-    push_key(SDL_SCANCODE_A, SDLK_a, KMOD_RCTRL);  // X11 sends no text here
-    push_key(SDL_SCANCODE_B, SDLK_b);
-    push_text("b");
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::Character, -1, false, true), key(KeyId::A, -1, false, false, true),
-                                key(KeyId::A, -1, false, true), key(KeyId::B, 'b')});
-}
-
-TEST_F(SdlBackendTest, TextWithoutAKeyIsTypedCharacters) {
-    push_text("\xC3\xA9" "a\xE2\x82\xAC");  // e acute, a, euro sign
-    poll();
-    expect_keys(recorder.keys,
-                {key(KeyId::Character, 0xE9), key(KeyId::Character, 'a'), key(KeyId::Character, 0x20AC)});
-}
-
-TEST_F(SdlBackendTest, KeysThatTypeNothingComeAtOnce) {
-    push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT);
-    push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    push_key(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION);
-    push_key(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::F12, -1, true), key(KeyId::Escape, -1), key(KeyId::Application, -1),
-                                key(KeyId::Alt, -1, false, false, true)});
-}
-
-// The raw X key press that SDL hands over before its key event, with the
-// modifier state the X server gave it.
-SDL_SysWMmsg x_key_press(unsigned state) {
-    SDL_SysWMmsg message{};
-    SDL_VERSION(&message.version);
-    message.subsystem = SDL_SYSWM_X11;
-    message.msg.x11.event.type = KeyPress;
-    message.msg.x11.event.xkey.state = state;
-    return message;
-}
-
-void push_x_event(SDL_SysWMmsg& message) {
-    SDL_Event event{};
-    event.type = SDL_SYSWMEVENT;
-    event.syswm.msg = &message;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
-// In a burst of keys SDL may skip the release of a modifier and report it as
-// held; the X server's state of the key press decides.
-TEST_F(SdlBackendTest, ModifiersComeFromTheXKeyPress) {
-    SDL_SysWMmsg none = x_key_press(0);
-    SDL_SysWMmsg ctrl_alt = x_key_press(ControlMask | Mod1Mask);
-    SDL_SysWMmsg shift = x_key_press(ShiftMask);
-    push_x_event(none);
-    push_key(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL);  // a Ctrl that SDL still thinks held
-    push_text("p");
-    push_x_event(ctrl_alt);
-    push_key(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
-    push_x_event(shift);
-    push_key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT);
-    push_key(SDL_SCANCODE_F2, SDLK_F2, KMOD_LALT);  // no X event before it: SDL's modifiers
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::P, 'p'), key(KeyId::Right, -1, false, true, true),
-                                key(KeyId::F1, -1, true), key(KeyId::F2, -1, false, false, true)});
-}
-
-TEST_F(SdlBackendTest, LettersFollowTheLayout) {
-    push_key(SDL_SCANCODE_A, SDLK_q);  // the key that types q on a French keyboard
-    push_text("q");
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::Q, 'q')});
-}
-
-TEST_F(SdlBackendTest, KeypadFollowsNumLock) {
-    push_key(SDL_SCANCODE_KP_7, SDLK_KP_7);
-    push_key(SDL_SCANCODE_KP_5, SDLK_KP_5);
-    push_key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD);
-    push_key(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_LSHIFT);  // Shift turns NumLock round
-    push_key(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM);
-    push_text("7");
-    push_key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM);
-    push_text(".");
-    push_key(SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY);
-    push_text("*");
-    push_key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER);
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::Home, -1), key(KeyId::Keypad5, -1), key(KeyId::Delete, -1),
-                                key(KeyId::Insert, -1, true), key(KeyId::Character, '7'),
-                                key(KeyId::KeypadDecimal, '.'), key(KeyId::KeypadMultiply, '*'),
-                                key(KeyId::Enter, -1)});
 }
 
 // Records the keys and the close box in one sequence.
