@@ -5,6 +5,8 @@
 // Presenting writes the window surface directly (with SDL's framebuffer
 // acceleration off): under X11 that is one shared-memory image put, far
 // cheaper than a renderer that goes through (software) OpenGL.
+#include "platform/src/sdl_backend.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -79,6 +81,7 @@ XIOErrorHandler set_x_io_error_handler(XIOErrorHandler handler) {
 
 class SdlBackend final : public Backend {
 public:
+    explicit SdlBackend(Clock& clock) : clock_(clock) {}
     bool open(int width, int height, const char* title, std::string& reason) override;
     void close() override;
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
@@ -93,6 +96,7 @@ private:
     void expand(SDL_Surface* surface);
     void handle(const SDL_Event& event, EventSink& sink);
 
+    Clock& clock_;
     SDL_Window* window_ = nullptr;
     XIOErrorHandler previous_io_handler_ = nullptr;
     int width_ = 0;
@@ -282,17 +286,30 @@ void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
 // connection, which can arrive after the window is destroyed and then kills
 // the process with an X error. The core waits at most one poll interval.
 void SdlBackend::wait(int64_t micros) {
-    if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    if (micros > 0) clock_.sleep(micros);
 }
 
-int64_t SdlBackend::now_micros() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t SdlBackend::now_micros() { return clock_.now_micros(); }
+
+class SteadyClock final : public Clock {
+public:
+    int64_t now_micros() override {
+        const auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count();
+    }
+    void sleep(int64_t micros) override { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
+};
 
 }  // namespace
 
+Clock& steady_clock() {
+    static SteadyClock clock;
+    return clock;
+}
+
+std::unique_ptr<Backend> make_sdl_backend(Clock& clock) { return std::make_unique<SdlBackend>(clock); }
+
 Backend* window_backend() {
-    static SdlBackend backend;
+    static SdlBackend backend(steady_clock());
     return &backend;
 }

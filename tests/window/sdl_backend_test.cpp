@@ -2,15 +2,19 @@
 // reaching the keyboard (whose own rules platform/tests/sdl_keys_test.cpp
 // tests without a display), the close box among them, the mouse, the present
 // rate and repainting an exposed window. Needs a display: the window tests
-// run it under their own Xvfb.
+// run it under their own Xvfb. Its time is a clock of the test's own, which
+// moves only when a test moves it: no test depends on how fast it runs.
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After GoogleTest: the X11 headers define macros (None, Bool) that would
+// clash with its names.
+#include <SDL_syswm.h>
 
-#include <chrono>
-#include <thread>
+#include <memory>
 #include <vector>
 
-#include "platform/src/backend.h"
+#include "platform/src/sdl_backend.h"
+#include "platform/src/sdl_keys.h"
 
 namespace {
 
@@ -75,28 +79,55 @@ void push_mouse(int x, int y) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+struct TestClock : Clock {
+    int64_t now = 1'000'000;
+    int64_t now_micros() override { return now; }
+    void sleep(int64_t micros) override { now += micros; }
+};
+
+// Much longer than any display refresh or key deadline.
+constexpr int64_t one_second = 1'000'000;
+
+// Waits until the X server has handled every request so far and sent its
+// events for them (the window's mapping, exposure, focus).
+void sync_with_x_server() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(the_window(), &info)) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    XSync(info.info.x11.display, False);
+}
 
 class SdlBackendTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        backend = make_sdl_backend(clock);
         std::string reason;
-        ASSERT_TRUE(window_backend()->open(width, height, "SDL BACKEND TEST", reason)) << reason;
+        ASSERT_TRUE(backend->open(width, height, "SDL BACKEND TEST", reason)) << reason;
     }
-    static void TearDownTestSuite() { window_backend()->close(); }
+    static void TearDownTestSuite() {
+        backend->close();
+        backend.reset();
+    }
 
     void SetUp() override {
-        // Whatever the window system sent so far (focus, exposure) and any
-        // key still held back.
-        sleep_ms(40);
+        // Whatever the window system sent so far, and any key still held
+        // back, before the test's own events.
+        sync_with_x_server();
+        clock.now += one_second;
         poll();
         recorder = Recorder{};
     }
 
-    void poll() { window_backend()->poll(recorder); }
+    void poll() { backend->poll(recorder); }
 
+    static TestClock clock;
+    static std::unique_ptr<Backend> backend;
     Recorder recorder;
 };
+
+TestClock SdlBackendTest::clock;
+std::unique_ptr<Backend> SdlBackendTest::backend;
 
 KeyEvent key(KeyId id, int typed, bool shift = false, bool ctrl = false, bool alt = false) {
     KeyEvent event;
@@ -140,8 +171,10 @@ TEST_F(SdlBackendTest, CharacterKeyWaitsForItsTextUntilADeadline) {
     recorder = Recorder{};
     push_key(SDL_SCANCODE_GRAVE, 0);  // a dead key: no text comes
     poll();
+    clock.now += KeyTextPairing::text_wait_micros - 1;
+    poll();
     EXPECT_TRUE(recorder.keys.empty());
-    sleep_ms(60);
+    clock.now += 1;
     poll();
     expect_keys(recorder.keys, {key(KeyId::Character, -1)});
 }
@@ -159,7 +192,7 @@ TEST_F(SdlBackendTest, CloseRequestIsTheCloseBoxInItsPlaceAmongTheKeys) {
     push_window_event(SDL_WINDOWEVENT_CLOSE);
     push_key(SDL_SCANCODE_B, SDLK_b);
     push_text("b");
-    window_backend()->poll(order);
+    backend->poll(order);
     EXPECT_EQ(order.order, (std::vector<int>{-1, 0, 'b'}));
 }
 
@@ -175,11 +208,24 @@ TEST_F(SdlBackendTest, MouseOnlyInsideTheClientArea) {
 TEST_F(SdlBackendTest, PresentsAtMostOncePerRefresh) {
     std::vector<uint8_t> page(width * height, 1);
     uint32_t palette[256] = {};
-    sleep_ms(40);
-    EXPECT_TRUE(window_backend()->present(page.data(), palette));
-    EXPECT_FALSE(window_backend()->present(page.data(), palette)) << "presented twice within one refresh";
-    sleep_ms(40);
-    EXPECT_TRUE(window_backend()->present(page.data(), palette));
+    EXPECT_TRUE(backend->present(page.data(), palette));
+    EXPECT_FALSE(backend->present(page.data(), palette)) << "presented twice within one refresh";
+    clock.now += 1000;  // 1 ms: less than the refresh of any display
+    EXPECT_FALSE(backend->present(page.data(), palette)) << "presented twice within one refresh";
+    clock.now += one_second;
+    EXPECT_TRUE(backend->present(page.data(), palette));
+}
+
+// Waiting is the clock's: the backend sleeps through it, never through
+// SDL, and never for a wait of nothing.
+TEST_F(SdlBackendTest, WaitsOnItsClock) {
+    const int64_t start = clock.now;
+    backend->wait(10'000);
+    EXPECT_EQ(clock.now, start + 10'000);
+    EXPECT_EQ(backend->now_micros(), start + 10'000);
+    backend->wait(0);
+    backend->wait(-5);
+    EXPECT_EQ(clock.now, start + 10'000);
 }
 
 TEST_F(SdlBackendTest, PageShownThroughThePaletteAndRepaintedWhenExposed) {
@@ -193,8 +239,7 @@ TEST_F(SdlBackendTest, PageShownThroughThePaletteAndRepaintedWhenExposed) {
     uint32_t palette[256] = {};
     palette[7] = 0xA8A8A8;
     palette[200] = 0x123456;
-    sleep_ms(40);
-    ASSERT_TRUE(window_backend()->present(page.data(), palette));
+    ASSERT_TRUE(backend->present(page.data(), palette));
     EXPECT_EQ(surface_pixel(0, 0), SDL_MapRGB(surface->format, 0xA8, 0xA8, 0xA8));
     EXPECT_EQ(surface_pixel(799, 599), SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
     EXPECT_EQ(surface_pixel(1, 0), SDL_MapRGB(surface->format, 0, 0, 0));
