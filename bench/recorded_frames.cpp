@@ -12,25 +12,22 @@
 
 namespace {
 
-// Calls that only steer the run: the window, pages and pacing. (Queries
-// and key checks are traced with their result and skipped as such.)
+// Calls that only steer the run: the window, pages and pacing.
 bool steers_the_run(const std::string& name) {
     return name == "SetActivePage" || name == "SetVisualPage" || name == "Delay" ||
            name == "InitGraph" || name == "CloseGraph";
 }
 
-[[noreturn]] void unexpected(const std::string& line) {
-    std::fprintf(stderr, "bench: a recorded frame holds a call it cannot replay: %s\n", line.c_str());
+[[noreturn]] void unexpected(const graph_testing::Call& call) {
+    std::fprintf(stderr, "bench: a recorded frame holds a call it cannot replay: %s\n",
+                 graph_testing::to_text(call).c_str());
     std::exit(2);
 }
 
-// "Name(1, -2, 3)" to a call; false for the calls that draw nothing.
-bool parse_call(const std::string& line, DrawCall& call) {
-    if (line.find(") = ") != std::string::npos) return false;  // a query and its result
-    const auto open = line.find('(');
-    if (open == std::string::npos || line.back() != ')') unexpected(line);
-    const std::string name = line.substr(0, open);
-    if (steers_the_run(name)) return false;
+// A recorded command to a call to replay; false for the calls that draw
+// nothing.
+bool replayable(const graph_testing::Call& recorded, DrawCall& call) {
+    if (steers_the_run(recorded.name)) return false;
     static const std::pair<const char*, DrawCall::Op> ops[] = {
         {"ClearDevice", DrawCall::ClearDevice}, {"SetColor", DrawCall::SetColor},
         {"SetBkColor", DrawCall::SetBkColor},   {"SetWriteMode", DrawCall::SetWriteMode},
@@ -41,20 +38,13 @@ bool parse_call(const std::string& line, DrawCall& call) {
     };
     bool known = false;
     for (const auto& [op_name, op] : ops)
-        if (name == op_name) {
+        if (recorded.name == op_name) {
             call.op = op;
             known = true;
         }
-    if (!known) unexpected(line);
+    if (!known || recorded.args.size() > 4) unexpected(recorded);
     int* const args[] = {&call.a, &call.b, &call.c, &call.d};
-    const char* p = line.c_str() + open + 1;
-    for (int i = 0; i < 4 && *p != ')'; ++i) {
-        char* end = nullptr;
-        *args[i] = static_cast<int>(std::strtol(p, &end, 10));
-        if (end == p) unexpected(line);
-        p = end;
-        while (*p == ',' || *p == ' ') ++p;
-    }
+    for (size_t i = 0; i < recorded.args.size(); ++i) *args[i] = static_cast<int>(recorded.args[i]);
     return true;
 }
 
@@ -66,10 +56,10 @@ std::vector<Frame> record(void (*program)(), int frames) {
     script.frames = frames;
     graph_testing::run(program, script);
     std::vector<Frame> recorded;
-    for (const std::string& line : graph_testing::trace()) {
-        if (line.rfind("SetActivePage(", 0) == 0) recorded.emplace_back();
+    for (const graph_testing::Call& traced : graph_testing::commands()) {
+        if (traced.name == "SetActivePage") recorded.emplace_back();
         DrawCall call;
-        if (!recorded.empty() && parse_call(line, call)) recorded.back().push_back(call);
+        if (!recorded.empty() && replayable(traced, call)) recorded.back().push_back(call);
     }
     return recorded;
 }

@@ -16,51 +16,29 @@ namespace {
 
 using namespace testing;
 
-struct Call {
-    std::string name;
-    std::vector<long> args;
-};
+using gt::Call;
 
-Call parse(const std::string& line) {
-    Call call;
-    const size_t open = line.find('(');
-    call.name = line.substr(0, open);
-    const char* p = line.c_str() + open + 1;
-    while (*p && *p != ')') {
-        char* end = nullptr;
-        call.args.push_back(std::strtol(p, &end, 10));
-        p = end;
-        while (*p == ',' || *p == ' ') ++p;
-    }
-    return call;
-}
-
-std::vector<Call> calls_of(const std::vector<std::string>& lines, const std::string& name) {
-    std::vector<Call> out;
-    for (const std::string& line : lines) {
-        Call call = parse(line);
-        if (call.name == name) out.push_back(call);
-    }
-    return out;
-}
-
-std::vector<long> radii(const std::vector<std::string>& part) {
+std::vector<long> radii(const std::vector<Call>& part) {
     std::vector<long> r;
-    for (const Call& c : calls_of(part, "Circle")) r.push_back(c.args[2]);
+    for (const Call& c : part)
+        if (c.name == "Circle") r.push_back(c.args[2]);
     return r;
 }
 
 // The parts of the last frame drawn after the key numbered `key` (0: start).
-std::vector<std::vector<std::string>> parts_after(int key) { return parts_of_last_frame(trace_by_key()[key]); }
+std::vector<std::vector<Call>> parts_after(int key) { return parts_of_last_frame(trace_by_key()[key]); }
 
 TEST(ScreenMapping, InitialSettingsPlaceTheReferencePoints) {
     run_keys("");
     const auto parts = parts_after(0);
     // P1, the model origin, starts the boom cylinder's first link.
-    EXPECT_EQ(parts[BOOM_CYLINDER].front().rfind("Line(240, 299, ", 0), 0u) << parts[BOOM_CYLINDER].front();
+    const Call boom_cylinder_first = parts[BOOM_CYLINDER].front();
+    EXPECT_EQ(boom_cylinder_first.name, "Line");
+    EXPECT_EQ(boom_cylinder_first.args[0], 240) << boom_cylinder_first;
+    EXPECT_EQ(boom_cylinder_first.args[1], 299) << boom_cylinder_first;
     // P18 is the boom's second pin; P57 ends the bucket's first link.
-    EXPECT_EQ(parts[BOOM][8], "Circle(375, 222, 2)");
-    const Call bucket_first = parse(parts[BUCKET].front());
+    EXPECT_EQ(to_text(parts[BOOM][8]), "Circle(375, 222, 2)");
+    const Call bucket_first = parts[BUCKET].front();
     EXPECT_EQ(bucket_first.args[2], 409);
     EXPECT_EQ(bucket_first.args[3], 294);
 }
@@ -72,7 +50,7 @@ TEST(ScreenMapping, EveryPartDrawsItsLinksThenItsPins) {
     const int pins[] = {0, 2, 4, 2, 5, 2, 3, 2, 0};
     for (int p = 1; p <= part_count; ++p) {
         ASSERT_EQ(int(parts[p].size()), links[p] + pins[p]) << "part " << p;
-        for (int i = 0; i < links[p]; ++i) EXPECT_EQ(parse(parts[p][i]).name, "Line") << "part " << p;
+        for (int i = 0; i < links[p]; ++i) EXPECT_EQ(parts[p][i].name, "Line") << "part " << p;
     }
 }
 
@@ -151,8 +129,8 @@ TEST(Editor, ColourScaleAndLineStyleWrapAround) {
         const auto segments = trace_by_key();
         const auto& wrapped = segments[1 + presses - 1];
         std::vector<std::string> styles;
-        for (const std::string& line : wrapped)
-            if (line.rfind("SetLineStyle(", 0) == 0 || line.rfind("SetColor(", 0) == 0) styles.push_back(line);
+        for (const Call& call : wrapped)
+            if (call.name == "SetLineStyle" || call.name == "SetColor") styles.push_back(to_text(call));
         ASSERT_EQ(styles.size(), 16u);
         if (c.key == 'c') {
             EXPECT_EQ(styles[5], "SetColor(0)");
@@ -183,8 +161,8 @@ TEST(Editor, MovesShiftOnlyTheEditedPart) {
         for (int p = 1; p <= part_count; ++p) {
             ASSERT_EQ(moved[p].size(), start[p].size());
             for (size_t i = 0; i < moved[p].size(); ++i) {
-                const Call a = parse(start[p][i]);
-                const Call b = parse(moved[p][i]);
+                const Call& a = start[p][i];
+                const Call& b = moved[p][i];
                 const long dx = p == BUCKET_CYLINDER ? c.dx : 0;
                 const long dy = p == BUCKET_CYLINDER ? c.dy : 0;
                 EXPECT_EQ(b.args[0], a.args[0] + dx) << c.keys << ": " << moved[p][i];
@@ -210,10 +188,10 @@ TEST(Editor, ScalingIsAboutTheModelOrigin) {
     const auto segments = trace_by_key();
     for (int scale = 4; scale <= 6; ++scale) {
         const auto parts = parts_of_last_frame(segments[3 + (scale - 3)]);
-        const Call first = parse(parts[BOOM_CYLINDER].front());
+        const Call first = parts[BOOM_CYLINDER].front();
         EXPECT_EQ(first.args[0], 264) << "scale " << scale;  // 1.2 * 220
         EXPECT_EQ(first.args[1], 279) << "scale " << scale;  // 479 - 200
-        const Call pin = parse(parts[BOOM_CYLINDER][9]);     // Circle at P10
+        const Call pin = parts[BOOM_CYLINDER][9];  // Circle at P10
         EXPECT_NEAR(pin.args[0], 264 + 1.2 * scale * p10_x, 0.5) << "scale " << scale;
         EXPECT_NEAR(pin.args[1], 279 - scale * p10_y, 0.5) << "scale " << scale;
     }
@@ -224,10 +202,8 @@ TEST(Editor, NothingIsDrawnOnEntryUntilTheFirstKey) {
     const auto segments = trace_by_key();
     ASSERT_EQ(segments.size(), 3u);
     // From reading "1" to the editor's first key: no drawing at all.
-    for (const std::string& line : segments[1]) {
-        const std::string name = parse(line).name;
-        EXPECT_TRUE(name == "ReadKey" || name == "GetMaxX" || name == "GetMaxY") << line;
-    }
+    for (const Call& call : segments[1])
+        EXPECT_TRUE(call.name == "ReadKey" || call.name == "GetMaxX" || call.name == "GetMaxY") << call;
     // ESC in the editor redraws once, then the command loop once more; both
     // pictures are the start picture.
     EXPECT_EQ(count_calls(segments[2], "SetVisualPage"), 2);
@@ -270,7 +246,7 @@ TEST(Editor, OffsetsBeyondTheSixteenBitRangeSaturate) {
 
         place_body(c.offset_x, c.offset_y);
         const auto body = parts_of_last_frame(trace_by_key()[2])[BODY];
-        const Call first = parse(body.front());
+        const Call first = body.front();
         EXPECT_EQ(first.args[0], c.x) << c.offset_x << ", " << c.offset_y;
         EXPECT_EQ(first.args[1], c.y) << c.offset_x << ", " << c.offset_y;
         EXPECT_TRUE(shown_picture() == out_of_sight) << c.offset_x << ", " << c.offset_y;
@@ -285,7 +261,7 @@ TEST(Editor, HoldingAMoveKeyDrivesThePartOffThePage) {
     run_keys(keys);
     EXPECT_EQ(model.part_offset_x[BODY], 200 + 1400 * 20);
     const auto body = parts_of_last_frame(trace_by_key().back())[BODY];
-    for (const std::string& line : body) EXPECT_EQ(parse(line).args[0], 32767) << line;
+    for (const Call& call : body) EXPECT_EQ(call.args[0], 32767) << call;
 }
 
 TEST(Picture, BackgroundIsTheNamedLightBlue) {

@@ -38,9 +38,9 @@ TEST(Program, OpensItsWindowAndEndsAtEsc) {
     EXPECT_EQ(gt::title(), "FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA");
     EXPECT_EQ(gt::width(), 640);
     EXPECT_EQ(gt::height(), 480);
-    const auto& trace = gt::trace();
-    EXPECT_EQ(trace.front(), "InitGraph(3, 4, \"FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA\")");
-    EXPECT_EQ(trace.back(), "CloseGraph()");
+    const auto& trace = gt::calls();
+    EXPECT_EQ(to_text(trace.front()), "InitGraph(3, 4, \"FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA\")");
+    EXPECT_EQ(to_text(trace.back()), "CloseGraph()");
     // The start picture, then the one redraw that follows ESC.
     EXPECT_EQ(count_calls(trace, "SetVisualPage"), 2);
 }
@@ -177,8 +177,8 @@ TEST(Screens, CreditsBarAndItsTextFitTogether) {
     EXPECT_EQ(outside, 0);
 
     std::vector<std::string> texts;
-    for (const std::string& line : gt::trace())
-        if (line.rfind("OutTextXY(", 0) == 0) texts.push_back(quoted_text(line));
+    for (const gt::Call& call : gt::calls())
+        if (call.name == "OutTextXY") texts.push_back(*call.text);
     ASSERT_EQ(texts.size(), 4u);
     for (const std::string& text : texts)
         for (char ch : text) EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || ch == ' ') << text;
@@ -192,9 +192,9 @@ TEST(Screens, HelpTablesLineUp) {
         run_keys(keys);
         std::vector<std::string> lines;
         std::string style;
-        for (const std::string& line : gt::trace()) {
-            if (line.rfind("SetTextStyle(", 0) == 0) style = line;
-            if (line.rfind("OutTextXY(20, ", 0) == 0) lines.push_back(quoted_text(line));
+        for (const gt::Call& call : gt::calls()) {
+            if (call.name == "SetTextStyle") style = to_text(call);
+            if (call.name == "OutTextXY" && call.args[0] == 20) lines.push_back(*call.text);
         }
         EXPECT_EQ(style, std::string(keys) == "F1 x" ? "SetTextStyle(0, 0, 2)" : "SetTextStyle(2, 0, 7)");
         ASSERT_GE(lines.size(), 8u) << keys;

@@ -1,7 +1,6 @@
 // The screen mapping and what the part drawing sends to the platform.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ std::vector<std::string> diamond(int x, int y, int h) {
 }
 
 bool trace_contains_run(const std::vector<std::string>& lines) {
-    const auto& t = graph_testing::trace();
+    const auto t = graph_testing::to_text(graph_testing::calls());
     for (int at = trace_find(lines[0]); at >= 0; at = trace_find(lines[0], at + 1)) {
         bool all = at + lines.size() <= t.size();
         for (std::size_t i = 0; all && i < lines.size(); ++i) all = t[at + i] == lines[i];
@@ -68,7 +67,7 @@ bool trace_contains_run(const std::vector<std::string>& lines) {
 // joint sizes turned into pixels at scale 7.
 TEST(PartDrawing, StartUpCalls) {
     run_keys("", true);
-    const auto& t = graph_testing::trace();
+    const auto t = graph_testing::to_text(graph_testing::calls());
     // The fixed part: its style, then its first link 46-45.
     const int style = trace_find("SetLineStyle(0, 1, 0)");
     ASSERT_GE(style, 0);
@@ -83,7 +82,7 @@ TEST(PartDrawing, StartUpCalls) {
     // 4 + 2 + 3 + 8 + 2 + 2 joints of four lines each.
     EXPECT_EQ(trace_count("SetWriteMode(1)"), 6);
     int lines = 0;
-    for (const auto& line : t) lines += line.rfind("Line(", 0) == 0;
+    for (const auto& call : graph_testing::calls()) lines += call.name == "Line";
     EXPECT_EQ(lines, 87 + 4 * 21);
 }
 
@@ -91,19 +90,18 @@ TEST(PartDrawing, StartUpCalls) {
 // marker follows in colour 7 whatever the man's colour.
 TEST(PartDrawing, ManAndCentreOfGravity) {
     run_keys("6 c c", true);  // the man's colour becomes 8
-    const auto& t = graph_testing::trace();
+    const auto& t = graph_testing::calls();
     int colour_8 = -1, colour_7 = -1;
     for (int i = 0; i < int(t.size()); ++i) {
-        if (t[i] == "SetColor(8)") colour_8 = i;
-        if (t[i] == "SetColor(7)") colour_7 = i;
+        if (to_text(t[i]) == "SetColor(8)") colour_8 = i;
+        if (to_text(t[i]) == "SetColor(7)") colour_7 = i;
     }
     // The last drawing of the man: style, 8 links, the head, colour 7, the marker.
     ASSERT_GE(colour_8, 0);
     ASSERT_EQ(colour_7, colour_8 + 2 + 8 + 4);
     auto half_diagonal = [&](int line) {
-        int x1, y1, x2, y2;
-        EXPECT_EQ(std::sscanf(t[line].c_str(), "Line(%d, %d, %d, %d)", &x1, &y1, &x2, &y2), 4) << t[line];
-        return x2 - x1;
+        EXPECT_EQ(t[line].name, "Line") << t[line];
+        return t[line].args[2] - t[line].args[0];
     };
     EXPECT_EQ(half_diagonal(colour_7 - 4), 14);
     EXPECT_EQ(half_diagonal(colour_7 + 1), 4);  // 30 / 7 = 4.29
@@ -124,8 +122,8 @@ TEST(PartDrawing, UnknownPartDrawsNothing) {
     graph_testing::Script script;
     script.trace = true;
     graph_testing::run(draw_unknown_parts, script);
-    for (const auto& line : graph_testing::trace()) {
-        EXPECT_EQ(line.find("Line"), std::string::npos) << line;
-        EXPECT_EQ(line.find("SetColor"), std::string::npos) << line;
+    for (const auto& call : graph_testing::calls()) {
+        EXPECT_EQ(call.name.find("Line"), std::string::npos) << call;
+        EXPECT_EQ(call.name.find("SetColor"), std::string::npos) << call;
     }
 }

@@ -91,7 +91,7 @@ TEST(HelpScreens, RowsAndReturn) {
         graph_testing::run_with(cab_lift::run, script, hooks);
 
         // The calls of the screen.
-        const auto& t = graph_testing::trace();
+        const auto t = graph_testing::to_text(graph_testing::calls());
         const int start = trace_find("SetBkColor(1)");
         ASSERT_GE(start, 0);
         const std::vector<std::string> opening = {"ClearDevice()", "SetWriteMode(0)", "SetTextStyle(0, 0, 2)",
@@ -148,7 +148,7 @@ TEST(MassesPanel, AfterMassKeysOnly) {
             continue;
         }
         ASSERT_GE(title, 0);
-        const auto& t = graph_testing::trace();
+        const auto t = graph_testing::to_text(graph_testing::calls());
         const std::vector<std::string> expected = {
             out_text(480, 400, "MASA OMULUI:"),
             "Bar(480, 370, 550, 400)", "SetColor(14)", out_text(520, 370, c.platform),
@@ -214,7 +214,7 @@ TEST(ForceGraph, SegmentsAndValues) {
 // The axes, arrows and labels, drawn in copy mode.
 TEST(ForceGraph, AxesAndLabels) {
     run_keys("g", true);
-    const auto& t = graph_testing::trace();
+    const auto t = graph_testing::to_text(graph_testing::calls());
     const int at = trace_find("Line(10, 0, 10, 240)");
     ASSERT_GE(at, 2);
     EXPECT_EQ(t[at - 2], "SetWriteMode(0)");
@@ -253,11 +253,12 @@ TEST(ForceGraph, HeavyLoadValueStaysAboveTheAxis) {
     const Case cases[] = {{heavy, 27, "44358."}, {to_197, 159, "50492."}};
     for (const Case& c : cases) {
         run_keys(c.tokens, true);
-        const auto& t = graph_testing::trace();
-        const std::string prefix = "OutTextXY(" + std::to_string(c.text_x) + ", 185, \"" + c.force_prefix;
+        const auto& t = graph_testing::calls();
         bool found = false;
-        for (auto it = t.rbegin(); it != t.rend() && !found; ++it) found = it->rfind(prefix, 0) == 0;
-        EXPECT_TRUE(found) << prefix;
+        for (auto it = t.rbegin(); it != t.rend() && !found; ++it)
+            found = it->name == "OutTextXY" && it->args == std::vector<long>{c.text_x, 185} &&
+                    it->text->starts_with(c.force_prefix);
+        EXPECT_TRUE(found) << c.force_prefix << " at x " << c.text_x;
         EXPECT_GT(count_colour(visual_page(), 10, c.text_x, 185, c.text_x + 72, 200), 0);
     }
 }
@@ -274,9 +275,9 @@ TEST(ForceGraph, RedrawnAfterAClear) {
         EXPECT_GE(axis, 0);
         EXPECT_EQ(trace_find("Line(10, 0, 10, 240)", axis + 1), -1) << "drawn once after the clear";
         // The newest force segment, from stroke 97 (x 32) to 107 (x 44).
-        const auto& t = graph_testing::trace();
+        const auto& t = graph_testing::calls();
         int segments = 0;
-        for (int i = axis; i < int(t.size()); ++i) segments += t[i].rfind("Line(32, ", 0) == 0;
+        for (int i = axis; i < int(t.size()); ++i) segments += t[i].name == "Line" && t[i].args[0] == 32;
         EXPECT_EQ(segments, 2);  // force and pressure
         EXPECT_EQ(count_colour(visual_page(), 9, 21, 240, 639, 240), 619);
     }

@@ -62,22 +62,22 @@ std::string page_difference(const std::vector<uint8_t>& actual, const std::vecto
 }
 
 int trace_count(const std::string& line) {
-    const auto& t = graph_testing::trace();
-    return int(std::count(t.begin(), t.end(), line));
+    const auto& t = graph_testing::calls();
+    return int(std::count_if(t.begin(), t.end(), [&](const auto& call) { return to_text(call) == line; }));
 }
 
 int trace_find(const std::string& line, int from) {
-    const auto& t = graph_testing::trace();
+    const auto& t = graph_testing::calls();
     for (int i = from; i < int(t.size()); ++i) {
-        if (t[i] == line) return i;
+        if (to_text(t[i]) == line) return i;
     }
     return -1;
 }
 
 int trace_find_last(const std::string& line) {
-    const auto& t = graph_testing::trace();
+    const auto& t = graph_testing::calls();
     for (int i = int(t.size()) - 1; i >= 0; --i) {
-        if (t[i] == line) return i;
+        if (to_text(t[i]) == line) return i;
     }
     return -1;
 }

@@ -30,11 +30,11 @@ std::vector<uint8_t> fresh_drawing(const cab_lift::State& state);
 // Empty when the pages are equal, else how many pixels differ and the first.
 std::string page_difference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected);
 
-// How many lines of the last run's trace are exactly `line`.
+// How many calls of the last run's trace have exactly the text `line`.
 int trace_count(const std::string& line);
-// Index of the first trace line at or after `from` that is exactly `line`, or -1.
+// Index of the first traced call at or after `from` whose text is exactly `line`, or -1.
 int trace_find(const std::string& line, int from = 0);
-// Index of the last trace line that is exactly `line`, or -1.
+// Index of the last traced call whose text is exactly `line`, or -1.
 int trace_find_last(const std::string& line);
 
 }  // namespace cab_lift_test

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,18 @@
 namespace gear_train {
 namespace {
 
+using graph_testing::Call;
 using graph_testing::Ending;
 using graph_testing::Hooks;
 using graph_testing::Script;
 
 // The calls of frame n (1 for the first): from its SetActivePage up to the next.
-std::vector<std::string> frame_calls(int n) {
-    std::vector<std::string> calls;
+std::vector<Call> frame_calls(int n) {
+    std::vector<Call> calls;
     int frame = 0;
-    for (const std::string& line : graph_testing::trace()) {
-        if (line.rfind("SetActivePage(", 0) == 0) ++frame;
-        if (frame == n) calls.push_back(line);
+    for (const Call& call : graph_testing::calls()) {
+        if (call.name == "SetActivePage") ++frame;
+        if (frame == n) calls.push_back(call);
         if (frame > n) break;
     }
     return calls;
@@ -37,15 +37,12 @@ struct XY {
 };
 
 // The points of the outlines drawn in a frame, one list per MoveTo.
-std::vector<std::vector<XY>> outlines(const std::vector<std::string>& calls) {
+std::vector<std::vector<XY>> outlines(const std::vector<Call>& calls) {
     std::vector<std::vector<XY>> result;
-    for (const std::string& line : calls) {
-        XY p{};
-        if (std::sscanf(line.c_str(), "MoveTo(%d, %d)", &p.x, &p.y) == 2) {
-            result.push_back({p});
-        } else if (std::sscanf(line.c_str(), "LineTo(%d, %d)", &p.x, &p.y) == 2) {
-            result.back().push_back(p);
-        }
+    for (const Call& call : calls) {
+        if (call.name == "MoveTo") result.emplace_back();
+        if (call.name == "MoveTo" || call.name == "LineTo")
+            result.back().push_back({int(call.args[0]), int(call.args[1])});
     }
     return result;
 }
@@ -70,17 +67,17 @@ TEST(GearTrain, FirstFrameShowsTheBlankPageAndTheSecondTheGearsAt001Rad) {
     };
     ASSERT_EQ(graph_testing::run_with(run, script, hooks), Ending::FramesDone);
     EXPECT_EQ(graph_testing::title(), "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR");
-    EXPECT_EQ(graph_testing::trace().front(), "InitGraph(3, 6, \"ANGRENAJ DINTAT CU DINTI IN NUMAR PAR\")");
+    EXPECT_EQ(to_text(graph_testing::calls().front()), "InitGraph(3, 6, \"ANGRENAJ DINTAT CU DINTI IN NUMAR PAR\")");
     EXPECT_EQ(first_visual, 1);
     EXPECT_TRUE(page_one_blank);
     EXPECT_EQ(second_visual, 0);
 
     const auto calls = frame_calls(1);
-    const std::vector<std::string> opening(calls.begin(), calls.begin() + 4);
+    const std::vector<std::string> opening = to_text(std::vector<Call>(calls.begin(), calls.begin() + 4));
     EXPECT_EQ(opening, (std::vector<std::string>{"SetActivePage(0)", "SetVisualPage(1)", "ClearDevice()",
                                                  "SetColor(15)"}));
-    EXPECT_EQ(calls.end()[-2], "KeyPressed() = 0");
-    EXPECT_EQ(calls.back(), "Delay(10)");
+    EXPECT_EQ(to_text(calls.end()[-2]), "KeyPressed() = 0");
+    EXPECT_EQ(to_text(calls.back()), "Delay(10)");
 
     // Centre, right, top, left, bottom, each starting at parameter 0 turned
     // by +-0.01 rad; centres on half pixels go to the even neighbour.
@@ -115,8 +112,8 @@ TEST(GearTrain, FramesAlternatePagesAndEachTakes10Milliseconds) {
     graph_testing::run_with(run, script, hooks);
     for (int n = 1; n <= 6; ++n) {
         const auto calls = frame_calls(n);
-        EXPECT_EQ(calls[0], "SetActivePage(" + std::to_string((n - 1) % 2) + ")");
-        EXPECT_EQ(calls[1], "SetVisualPage(" + std::to_string(n % 2) + ")");
+        EXPECT_EQ(to_text(calls[0]), "SetActivePage(" + std::to_string((n - 1) % 2) + ")");
+        EXPECT_EQ(to_text(calls[1]), "SetVisualPage(" + std::to_string(n % 2) + ")");
     }
     for (size_t i = 1; i < clock.size(); ++i) EXPECT_EQ(clock[i] - clock[i - 1], 10000);
 }
@@ -166,10 +163,10 @@ TEST(GearTrain, EscEndsAfterItsFrameLeavingLaterKeysQueued) {
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(state.tooth_count, 10);
     EXPECT_EQ(graph_testing::queued_codes(), 1);
-    const auto& trace = graph_testing::trace();
+    const auto& trace = graph_testing::calls();
     ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ(trace.end()[-2], "Delay(10)");
-    EXPECT_EQ(trace.back(), "CloseGraph()");
+    EXPECT_EQ(to_text(trace.end()[-2]), "Delay(10)");
+    EXPECT_EQ(to_text(trace.back()), "CloseGraph()");
 }
 
 TEST(GearTrain, FiftyTeethAreDrawnAsAPolygonOfThePitchRadius) {
@@ -193,7 +190,7 @@ TEST(GearTrain, EveryRunStartsFromTheStartState) {
     first.frames = 2;
     first.trace = true;
     graph_testing::run(run, first);
-    const std::vector<std::string> fresh = graph_testing::trace();
+    const std::vector<Call> fresh = graph_testing::calls();
 
     Script busy;
     busy.tokens("a a a z");
@@ -201,7 +198,7 @@ TEST(GearTrain, EveryRunStartsFromTheStartState) {
     graph_testing::run(run, busy);
 
     graph_testing::run(run, first);
-    EXPECT_EQ(graph_testing::trace(), fresh);
+    EXPECT_EQ(graph_testing::calls(), fresh);
 }
 
 }  // namespace

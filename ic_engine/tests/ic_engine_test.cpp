@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <set>
 #include <string>
@@ -17,6 +16,7 @@
 namespace ic_engine {
 namespace {
 
+using graph_testing::Call;
 using graph_testing::Ending;
 using graph_testing::Hooks;
 using graph_testing::Script;
@@ -25,13 +25,13 @@ constexpr double pi = std::numbers::pi;
 
 // The drawing calls of frame n (1 for the first): from its SetActivePage up
 // to the next, without the GetMaxX / GetMaxY queries.
-std::vector<std::string> frame_calls(int n) {
-    std::vector<std::string> calls;
+std::vector<Call> frame_calls(int n) {
+    std::vector<Call> calls;
     int frame = 0;
-    for (const std::string& line : graph_testing::trace()) {
-        if (line.rfind("SetActivePage(", 0) == 0) ++frame;
+    for (const Call& call : graph_testing::calls()) {
+        if (call.name == "SetActivePage") ++frame;
         if (frame > n) break;
-        if (frame == n && line.rfind("GetMax", 0) != 0) calls.push_back(line);
+        if (frame == n && call.name != "GetMaxX" && call.name != "GetMaxY") calls.push_back(call);
     }
     return calls;
 }
@@ -77,7 +77,7 @@ TEST(IcEngine, FirstFrameDrawsTheEngineAtCrankAngleOne) {
     expected.push_back("SetColor(40)");
     for (const auto& c : centres) expected.push_back(circle(c[0], c[1], 15));
     expected.push_back("KeyPressed() = 0");
-    EXPECT_EQ(frame_calls(1), expected);
+    EXPECT_EQ(to_text(frame_calls(1)), expected);
 }
 
 // Over one turn (1257 frames) the flame shows whenever the sine of the crank
@@ -135,11 +135,10 @@ TEST(IcEngine, PartsInDrawingOrderInTheirNamedColours) {
     script.trace = true;
     ASSERT_EQ(graph_testing::run(run, script), Ending::FramesDone);
     const auto calls = frame_calls(spark_frame);
-    std::vector<std::string> colours;
-    for (const auto& line : calls)
-        if (line.rfind("SetColor(", 0) == 0) colours.push_back(line);
-    EXPECT_EQ(colours, (std::vector<std::string>{"SetColor(15)", "SetColor(44)", "SetColor(120)", "SetColor(64)",
-                                                 "SetColor(40)"}));
+    std::vector<long> colours;
+    for (const Call& call : calls)
+        if (call.name == "SetColor") colours.push_back(call.args[0]);
+    EXPECT_EQ(colours, (std::vector<long>{15, 44, 120, 64, 40}));
     EXPECT_EQ(graph_testing::palette_rgb(15), 0xFCFCFCu);
     EXPECT_EQ(graph_testing::palette_rgb(44), 0xFCFC00u);
     EXPECT_EQ(graph_testing::palette_rgb(120), 0x007000u);
@@ -148,14 +147,20 @@ TEST(IcEngine, PartsInDrawingOrderInTheirNamedColours) {
 
     // The spark: 60 triangles (two MoveTo and three LineTo each) whose outer
     // corners point in the twelve directions 30 degrees apart.
-    const auto begin = std::find(calls.begin(), calls.end(), "SetColor(120)");
-    const auto end = std::find(calls.begin(), calls.end(), "SetColor(64)");
+    auto set_colour = [&](long colour) {
+        return std::find_if(calls.begin(), calls.end(), [&](const Call& call) {
+            return call.name == "SetColor" && call.args[0] == colour;
+        });
+    };
+    const auto begin = set_colour(120);
+    const auto end = set_colour(64);
     int moves = 0, lines = 0;
     std::set<int> directions;
     for (auto it = begin; it != end; ++it) {
-        int x = 0, y = 0;
-        if (std::sscanf(it->c_str(), "MoveTo(%d, %d)", &x, &y) == 2) ++moves;
-        if (std::sscanf(it->c_str(), "LineTo(%d, %d)", &x, &y) == 2) ++lines;
+        if (it->name != "MoveTo" && it->name != "LineTo") continue;
+        const long x = it->args[0], y = it->args[1];
+        moves += it->name == "MoveTo";
+        lines += it->name == "LineTo";
         if (std::hypot(x - 189, y - 300) > 13.8) {
             const double degrees = std::atan2(x - 189, y - 300) * 180 / pi;
             directions.insert(int(std::lround(degrees / 30 + 12)) % 12);
@@ -203,11 +208,11 @@ TEST(IcEngine, AnyKeyEndsItAfterTheFrameInProgressWithoutReadingIt) {
         ASSERT_EQ(graph_testing::run_with(run, script, hooks), Ending::Returned);
         EXPECT_EQ(frames, 3);
         EXPECT_EQ(graph_testing::queued_codes(), c.codes);
-        const auto& trace = graph_testing::trace();
-        EXPECT_EQ(trace.end()[-2], "KeyPressed() = 1");
-        EXPECT_EQ(trace.back(), "CloseGraph()");
+        const auto& trace = graph_testing::calls();
+        EXPECT_EQ(to_text(trace.end()[-2]), "KeyPressed() = 1");
+        EXPECT_EQ(to_text(trace.back()), "CloseGraph()");
         EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                                [](const std::string& line) { return line.rfind("ReadKey", 0) == 0; }),
+                                [](const Call& call) { return call.kind == graph_testing::CallKind::KeyRead; }),
                   0);
     }
 }
@@ -217,14 +222,14 @@ TEST(IcEngine, EveryRunStartsFromTheStartState) {
     first.frames = 2;
     first.trace = true;
     graph_testing::run(run, first);
-    const std::vector<std::string> fresh = graph_testing::trace();
+    const std::vector<Call> fresh = graph_testing::calls();
 
     Script longer;
     longer.frames = 101;
     graph_testing::run(run, longer);
 
     graph_testing::run(run, first);
-    EXPECT_EQ(graph_testing::trace(), fresh);
+    EXPECT_EQ(graph_testing::calls(), fresh);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,19 @@
 namespace jointed_arm {
 namespace {
 
+using graph_testing::Call;
 using graph_testing::Ending;
 using graph_testing::Hooks;
 using graph_testing::Script;
 
 // The Line and Circle calls of frame n (1 for the first).
-std::vector<std::string> drawn_in_frame(int n) {
-    std::vector<std::string> calls;
+std::vector<Call> drawn_in_frame(int n) {
+    std::vector<Call> calls;
     int frame = 0;
-    for (const std::string& line : graph_testing::trace()) {
-        if (line.rfind("SetActivePage(", 0) == 0) ++frame;
+    for (const Call& call : graph_testing::calls()) {
+        if (call.name == "SetActivePage") ++frame;
         if (frame > n) break;
-        if (frame == n && (line.rfind("Line(", 0) == 0 || line.rfind("Circle(", 0) == 0)) calls.push_back(line);
+        if (frame == n && (call.name == "Line" || call.name == "Circle")) calls.push_back(call);
     }
     return calls;
 }
@@ -56,9 +56,10 @@ TEST(JointedArm, MouseAtOriginBeforeItMoves) {
     ASSERT_EQ(graph_testing::run_with(run, script, hooks), Ending::FramesDone);
     EXPECT_EQ(graph_testing::title(), "BRAT ARTICULAT");
     EXPECT_TRUE(blank_shown_first);
-    const auto& trace = graph_testing::trace();
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "GetMouseX() = 0"), trace.end());
-    EXPECT_EQ(drawn_in_frame(1), (std::vector<std::string>{
+    const auto& trace = graph_testing::calls();
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Call& call) { return call.name == "GetMouseX" && call.result == 0; }));
+    EXPECT_EQ(to_text(drawn_in_frame(1)), (std::vector<std::string>{
                                      "Line(400, 314, 450, 310)", "Line(450, 310, 500, 310)", "Circle(450, 310, 5)",
                                      "Line(500, 310, 481, 263)", "Circle(500, 310, 5)", "Line(481, 263, 445, 298)",
                                      "Circle(481, 263, 5)", "Line(445, 298, 491, 318)", "Circle(445, 298, 5)",
@@ -88,8 +89,8 @@ TEST(JointedArm, MouseXTurnsTheFirstTwoLinks) {
         run_frames(1, c.mouse_x, 450);
         const auto drawn = drawn_in_frame(1);
         ASSERT_EQ(drawn.size(), 11u);
-        EXPECT_EQ(drawn[0], c.first);
-        EXPECT_EQ(drawn[1], c.second);
+        EXPECT_EQ(to_text(drawn[0]), c.first);
+        EXPECT_EQ(to_text(drawn[1]), c.second);
     }
 }
 
@@ -97,7 +98,7 @@ TEST(JointedArm, MouseXTurnsTheFirstTwoLinks) {
 // start of each of the last five links, none at the base or the free tip.
 TEST(JointedArm, JointCirclesAtTheFiveJointsOnly) {
     run_frames(1, 123, 456);
-    const auto drawn = drawn_in_frame(1);
+    const auto drawn = to_text(drawn_in_frame(1));
     EXPECT_EQ(drawn, (std::vector<std::string>{
                          "Line(400, 314, 372, 351)", "Line(372, 351, 345, 393)", "Circle(372, 351, 5)",
                          "Line(345, 393, 295, 392)", "Circle(345, 393, 5)", "Line(295, 392, 270, 348)",
@@ -108,19 +109,17 @@ TEST(JointedArm, JointCirclesAtTheFiveJointsOnly) {
         run_frames(1, 77, mouse_y);
         const auto calls = drawn_in_frame(1);
         ASSERT_EQ(calls.size(), 11u);
-        int lines[6][4] = {};
+        std::vector<long> lines[6];
         for (int i = 0; i < 6; ++i) {
-            const std::string& line = calls[i == 0 ? 0 : 2 * i - 1];
-            ASSERT_EQ(std::sscanf(line.c_str(), "Line(%d, %d, %d, %d)", &lines[i][0], &lines[i][1], &lines[i][2],
-                                  &lines[i][3]),
-                      4)
-                << line;
+            const Call& line = calls[i == 0 ? 0 : 2 * i - 1];
+            ASSERT_EQ(line.name, "Line") << line;
+            lines[i] = line.args;
         }
         for (int i = 1; i < 6; ++i) {
             EXPECT_EQ(lines[i][0], lines[i - 1][2]);
             EXPECT_EQ(lines[i][1], lines[i - 1][3]);
-            EXPECT_EQ(calls[2 * i], "Circle(" + std::to_string(lines[i][0]) + ", " + std::to_string(lines[i][1]) +
-                                        ", 5)");
+            EXPECT_EQ(calls[2 * i].name, "Circle") << calls[2 * i];
+            EXPECT_EQ(calls[2 * i].args, (std::vector<long>{lines[i][0], lines[i][1], 5})) << calls[2 * i];
         }
     }
 }
@@ -160,9 +159,9 @@ TEST(JointedArm, AnyKeyEndsItAfterTheFrameInProgressWithoutReadingIt) {
         EXPECT_EQ(frames, 4);
         EXPECT_EQ(drawn_in_frame(4).size(), 11u);  // the frame in progress is finished
         EXPECT_EQ(graph_testing::queued_codes(), c.codes);
-        const auto& trace = graph_testing::trace();
-        EXPECT_EQ(trace.end()[-2], "KeyPressed() = 1");
-        EXPECT_EQ(trace.back(), "CloseGraph()");
+        const auto& trace = graph_testing::calls();
+        EXPECT_EQ(to_text(trace.end()[-2]), "KeyPressed() = 1");
+        EXPECT_EQ(to_text(trace.back()), "CloseGraph()");
     }
 }
 
@@ -173,14 +172,14 @@ TEST(JointedArm, EveryRunStartsFromTheStartState) {
     first.frames = 1;  // two pages shown
     first.trace = true;
     graph_testing::run(run, first);
-    const std::vector<std::string> fresh = graph_testing::trace();
+    const std::vector<Call> fresh = graph_testing::calls();
 
     Script odd;
     odd.frames = 2;  // three pages shown
     graph_testing::run(run, odd);
 
     graph_testing::run(run, first);
-    EXPECT_EQ(graph_testing::trace(), fresh);
+    EXPECT_EQ(graph_testing::calls(), fresh);
 }
 
 }  // namespace

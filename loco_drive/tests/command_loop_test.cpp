@@ -107,8 +107,8 @@ TEST(CommandLoop, CrankAngleCountsOnWithoutWrapping) {
 TEST(CommandLoop, FramesAlternateBetweenPagesZeroAndOne) {
     run_keys("p p p");
     std::vector<std::string> pages;
-    for (const std::string& call : graph_testing::trace())
-        if (call.rfind("SetActivePage", 0) == 0 || call.rfind("SetVisualPage", 0) == 0) pages.push_back(call);
+    for (const Call& call : graph_testing::calls())
+        if (call.name == "SetActivePage" || call.name == "SetVisualPage") pages.push_back(to_text(call));
     const std::vector<std::string> expected = {
         "SetActivePage(0)", "SetVisualPage(0)",                       // the reset
         "SetActivePage(1)", "SetVisualPage(1)", "SetActivePage(0)", "SetVisualPage(0)",
@@ -123,9 +123,9 @@ TEST(CommandLoop, EscEndsAfterOneMoreFrame) {
     for (const char* tokens : {"ESC", "p ESC p"}) {
         SCOPED_TRACE(tokens);
         EXPECT_EQ(run_keys(tokens), Ending::Returned);
-        const auto& trace = graph_testing::trace();
-        EXPECT_EQ(trace.back(), "CloseGraph()");
-        EXPECT_EQ(trace[trace.size() - 2].rfind("SetVisualPage(", 0), 0u);
+        const auto& trace = graph_testing::calls();
+        EXPECT_EQ(to_text(trace.back()), "CloseGraph()");
+        EXPECT_EQ(trace[trace.size() - 2].name, "SetVisualPage");
     }
     EXPECT_EQ(pages_shown(), 3);  // the reset, p and ESC; the last p is never read
     EXPECT_EQ(graph_testing::queued_codes(), 0);

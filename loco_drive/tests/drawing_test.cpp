@@ -23,7 +23,7 @@ std::string times(int count, const std::string& token) {
 TEST(Drawing, FirstPictureIsTheAssembledGearAtCrankAngleZero) {
     EXPECT_EQ(run_keys(""), Ending::ScriptEnded);
     EXPECT_EQ(graph_testing::title(), "ANGRENAJE LOCOMOTIVA");
-    EXPECT_EQ(graph_testing::trace().front(), "InitGraph(3, 6, \"ANGRENAJE LOCOMOTIVA\")");
+    EXPECT_EQ(to_text(graph_testing::calls().front()), "InitGraph(3, 6, \"ANGRENAJE LOCOMOTIVA\")");
     EXPECT_EQ(last_drawing(), expected_frame(start_pixels(), {2, 2, 55, 50}));
     // Drawn on page 0, shown at once.
     EXPECT_EQ(graph_testing::visual_page(), 0);
@@ -169,9 +169,9 @@ TEST(Drawing, OnlyPartsOneAndTwoExist) {
     size_t before = 0, after = 0;
     graph_testing::Hooks hooks;
     hooks.on_read_key = [&](int) {
-        before = graph_testing::trace().size();
+        before = graph_testing::calls().size();
         for (const int p : {0, 3, -1, 1000}) draw_part(p);
-        after = graph_testing::trace().size();
+        after = graph_testing::calls().size();
     };
     run_keys("", hooks);
     EXPECT_GT(before, 0u);

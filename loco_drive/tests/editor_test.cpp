@@ -84,8 +84,8 @@ TEST(Editor, DrawsNothingOnEntryAndOnceForEachKey) {
     EXPECT_EQ(pages_shown(), 1);  // only the start picture
     run_keys("2 ESC");
     std::vector<std::string> clears;
-    for (const std::string& call : graph_testing::trace())
-        if (call == "ClearDevice()" || call == "ClearViewPort()") clears.push_back(call);
+    for (const Call& call : graph_testing::calls())
+        if (call.name == "ClearDevice" || call.name == "ClearViewPort") clears.push_back(to_text(call));
     // The reset's two clears, the editor's frame, the command loop's frame.
     EXPECT_EQ(clears, (std::vector<std::string>{"ClearDevice()", "ClearDevice()", "ClearViewPort()", "ClearDevice()"}));
     EXPECT_EQ(shown_page(), start_page());

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "loco_drive/loco_drive.h"
 
@@ -19,19 +20,18 @@ Ending run_keys(const std::string& tokens, const graph_testing::Hooks& hooks) {
 }
 
 int pages_shown() {
-    const auto& trace = graph_testing::trace();
-    return int(std::count_if(trace.begin(), trace.end(),
-                             [](const std::string& call) { return call.rfind("SetVisualPage(", 0) == 0; }));
+    const auto& trace = graph_testing::calls();
+    return int(std::count_if(trace.begin(), trace.end(), [](const Call& call) { return call.name == "SetVisualPage"; }));
 }
 
-std::vector<std::string> last_drawing() {
-    const auto& trace = graph_testing::trace();
+std::vector<Call> last_drawing() {
+    const auto& trace = graph_testing::calls();
     size_t begin = trace.size();
-    while (begin > 0 && trace[begin - 1] != "ClearDevice()" && trace[begin - 1] != "ClearViewPort()") --begin;
-    std::vector<std::string> calls;
+    while (begin > 0 && trace[begin - 1].name != "ClearDevice" && trace[begin - 1].name != "ClearViewPort") --begin;
+    std::vector<Call> calls;
     for (size_t i = begin; i < trace.size(); ++i) {
-        if (trace[i].rfind("SetVisualPage(", 0) == 0 || trace[i].rfind("ReadKey(", 0) == 0) break;
-        if (trace[i].rfind("GetMaxY(", 0) != 0) calls.push_back(trace[i]);
+        if (trace[i].name == "SetVisualPage" || trace[i].kind == graph_testing::CallKind::KeyRead) break;
+        if (trace[i].name != "GetMaxY") calls.push_back(trace[i]);
     }
     return calls;
 }
@@ -58,25 +58,24 @@ constexpr Element elements[] = {
     {12, 0}, {12, 0}, {12, 13}, {12, 14}, {12, 15}, {12, 16}, {12, 17}, {12, 18},
 };
 
-std::string line_call(Pixel a, Pixel b) {
-    return "Line(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(b.x) + ", " +
-           std::to_string(b.y) + ")";
+Call command(std::string name, std::vector<long> args) {
+    return Call{graph_testing::CallKind::Command, std::move(name), std::move(args), std::nullopt, 0};
 }
 
-std::string circle_call(Pixel c, int r) {
-    return "Circle(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(r) + ")";
-}
+Call line_call(Pixel a, Pixel b) { return command("Line", {a.x, a.y, b.x, b.y}); }
+
+Call circle_call(Pixel c, int r) { return command("Circle", {c.x, c.y, r}); }
 
 }  // namespace
 
 DrawnGear drawn_gear() {
     DrawnGear gear;
-    std::vector<std::string> shapes;
-    for (const std::string& call : last_drawing())
-        if (call.rfind("Line(", 0) == 0 || call.rfind("Circle(", 0) == 0) shapes.push_back(call);
+    std::vector<Call> shapes;
+    for (const Call& call : last_drawing())
+        if (call.name == "Line" || call.name == "Circle") shapes.push_back(call);
     EXPECT_EQ(shapes.size(), std::size(elements)) << "elements drawn in the newest frame";
     if (shapes.size() != std::size(elements)) return gear;
-    auto place = [&](int point, Pixel at, const std::string& call) {
+    auto place = [&](int point, Pixel at, const Call& call) {
         if (gear.point[point] != Pixel{}) {
             EXPECT_EQ(gear.point[point], at) << "P" << point << " drawn at two places, last by " << call;
         }
@@ -85,27 +84,27 @@ DrawnGear drawn_gear() {
     int circle = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Element e = elements[i];
-        Pixel a, b;
-        int r = 0;
+        const Call& shape = shapes[i];
+        const std::vector<long>& v = shape.args;
         if (e.to != 0) {
-            EXPECT_EQ(std::sscanf(shapes[i].c_str(), "Line(%d, %d, %d, %d)", &a.x, &a.y, &b.x, &b.y), 4) << shapes[i];
-            place(e.from, a, shapes[i]);
-            place(e.to, b, shapes[i]);
+            EXPECT_EQ(shape.name, "Line") << shape;
+            place(e.from, Pixel{int(v[0]), int(v[1])}, shape);
+            place(e.to, Pixel{int(v[2]), int(v[3])}, shape);
         } else {
-            EXPECT_EQ(std::sscanf(shapes[i].c_str(), "Circle(%d, %d, %d)", &a.x, &a.y, &r), 3) << shapes[i];
-            place(e.from, a, shapes[i]);
-            gear.radius[circle++] = r;
+            EXPECT_EQ(shape.name, "Circle") << shape;
+            place(e.from, Pixel{int(v[0]), int(v[1])}, shape);
+            gear.radius[circle++] = int(v[2]);
         }
     }
     return gear;
 }
 
-std::vector<std::string> expected_frame(const std::array<Pixel, 19>& point, const std::array<int, 4>& radius,
-                                        int color1, int color2, int style1, int style2) {
-    std::vector<std::string> calls;
+std::vector<Call> expected_frame(const std::array<Pixel, 19>& point, const std::array<int, 4>& radius,
+                                 int color1, int color2, int style1, int style2) {
+    std::vector<Call> calls;
     auto style = [&](int line_style, int color) {
-        calls.push_back("SetLineStyle(" + std::to_string(line_style) + ", 1, 0)");
-        calls.push_back("SetColor(" + std::to_string(color) + ")");
+        calls.push_back(command("SetLineStyle", {line_style, 1, 0}));
+        calls.push_back(command("SetColor", {color}));
     };
     int circle = 0;
     style(style1, color1);

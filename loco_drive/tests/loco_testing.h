@@ -11,6 +11,7 @@
 
 namespace loco_test {
 
+using graph_testing::Call;
 using graph_testing::Ending;
 
 // Runs the program with the keys of a token string, tracing its calls.
@@ -23,7 +24,7 @@ int pages_shown();
 
 // The newest drawing: the calls after the last clear of a page up to the
 // page being shown or the next key read, GetMaxY reads left out.
-std::vector<std::string> last_drawing();
+std::vector<Call> last_drawing();
 
 // The shown page's pixels.
 std::vector<uint8_t> shown_page();
@@ -48,9 +49,8 @@ struct DrawnGear {
 DrawnGear drawn_gear();
 
 // The frame of an assembled gear with its points at these pixels.
-std::vector<std::string> expected_frame(const std::array<Pixel, 19>& point,
-                                        const std::array<int, 4>& radius,
-                                        int color1 = 2, int color2 = 3, int style1 = 0, int style2 = 0);
+std::vector<Call> expected_frame(const std::array<Pixel, 19>& point, const std::array<int, 4>& radius,
+                                 int color1 = 2, int color2 = 3, int style1 = 0, int style2 = 0);
 
 // Pixels of the start picture (crank angle 0, scale 1, offsets 200, 180).
 std::array<Pixel, 19> start_pixels();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstring>
 
 #include "graph.h"
 #include "loco_drive/loco_drive.h"
@@ -16,12 +15,15 @@ using namespace loco_test;
 // The newest text screen, from its first call (a help screen's
 // SetBkColor(1), the credits panel's SetTextStyle) up to the key that
 // dismisses it.
-std::vector<std::string> last_screen() {
-    const auto& trace = graph_testing::trace();
+std::vector<Call> last_screen() {
+    const auto& trace = graph_testing::calls();
+    auto opens_a_screen = [](const Call& call) {
+        return to_text(call) == "SetBkColor(1)" || to_text(call) == "SetTextStyle(0, 0, 0)";
+    };
     size_t begin = trace.size();
-    while (begin > 0 && trace[begin - 1] != "SetBkColor(1)" && trace[begin - 1] != "SetTextStyle(0, 0, 0)") --begin;
-    std::vector<std::string> calls;
-    for (size_t i = begin == 0 ? 0 : begin - 1; i < trace.size() && trace[i].rfind("ReadKey", 0) != 0; ++i)
+    while (begin > 0 && !opens_a_screen(trace[begin - 1])) --begin;
+    std::vector<Call> calls;
+    for (size_t i = begin == 0 ? 0 : begin - 1; i < trace.size() && trace[i].kind != graph_testing::CallKind::KeyRead; ++i)
         calls.push_back(trace[i]);
     return calls;
 }
@@ -66,7 +68,7 @@ TEST(HelpScreens, MainHelpOpensOnF1AndItsSecondCode) {
     for (const auto& [tokens, pages] : {std::pair{"F1", 2}, std::pair{";", 1}}) {
         SCOPED_TRACE(tokens);
         EXPECT_EQ(run_keys(tokens), Ending::ScriptEnded);  // waiting on the help screen
-        EXPECT_EQ(last_screen(), main_help_calls);
+        EXPECT_EQ(to_text(last_screen()), main_help_calls);
         EXPECT_EQ(pages_shown(), pages);
         // Drawn on the shown page: visible at once.
         EXPECT_EQ(graph_testing::pixel(graph_testing::visual_page(), 0, 0), BLUE);
@@ -77,7 +79,7 @@ TEST(HelpScreens, EditorHelpOpensOnF1InTheEditor) {
     for (const char* tokens : {"1 F1", "2 ;"}) {
         SCOPED_TRACE(tokens);
         EXPECT_EQ(run_keys(tokens), Ending::ScriptEnded);
-        EXPECT_EQ(last_screen(), editor_help_calls);
+        EXPECT_EQ(to_text(last_screen()), editor_help_calls);
         EXPECT_EQ(graph_testing::pixel(graph_testing::visual_page(), 0, 0), BLUE);
     }
 }
@@ -108,7 +110,7 @@ TEST(HelpScreens, FunctionKeyOnTheHelpDismissesItAndActs) {
     // F1 on the help: its 0 closes the help, its 59 opens it again.
     run_keys("F1 F1");
     int opened = 0;
-    for (const std::string& call : graph_testing::trace()) opened += call == main_help_calls[5];
+    for (const Call& call : graph_testing::calls()) opened += to_text(call) == main_help_calls[5];
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(graph_testing::pixel(graph_testing::visual_page(), 0, 0), BLUE);
     // F9 on the help: its 0 closes it, its 67 has no action.
@@ -120,22 +122,23 @@ TEST(Credits, PanelOnF2AndItsSecondCode) {
     for (const char* tokens : {"F2", "<"}) {
         SCOPED_TRACE(tokens);
         EXPECT_EQ(run_keys(tokens), Ending::ScriptEnded);  // waiting on the panel
-        const std::vector<std::string> calls = last_screen();
+        const std::vector<std::string> calls = to_text(last_screen());
         ASSERT_GE(calls.size(), 6u);
         EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
                   (std::vector<std::string>{"SetTextStyle(0, 0, 0)", "SetBkColor(3)", "ClearDevice()",
                                             "SetFillStyle(1, 1)", "Bar(100, 100, 530, 200)"}));
         EXPECT_EQ(calls[5], "SetColor(10)");
-        const std::vector<std::string> lines = texts(calls);
+        std::vector<Call> lines;
+        for (const Call& call : last_screen())
+            if (call.name == "OutTextXY") lines.push_back(call);
         ASSERT_EQ(lines.size(), 4u);
-        const char* starts[] = {"OutTextXY(185, 110, ", "OutTextXY(213, 140, ", "OutTextXY(245, 160, ",
-                                "OutTextXY(255, 180, "};
+        const std::vector<long> starts[] = {{185, 110}, {213, 140}, {245, 160}, {255, 180}};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
-            for (const char c : lines[i].substr(std::strlen(starts[i])))
+            EXPECT_EQ(lines[i].args, starts[i]) << lines[i];
+            for (const char c : *lines[i].text)
                 EXPECT_TRUE(c >= 32 && c < 127 && !std::islower(static_cast<unsigned char>(c))) << lines[i];
         }
-        EXPECT_EQ(lines[3], R"(OutTextXY(255, 180, "APASATI O TASTA"))");
+        EXPECT_EQ(lines[3].text, "APASATI O TASTA");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/src/backend.h"
 #include "platform/src/keys.h"
+#include "platform/src/trace.h"
 
 namespace platform_core {
 
@@ -29,8 +30,8 @@ const View& view();
 
 // The backend the next InitGraph opens; nullptr selects the window backend.
 void use_backend(Backend* backend);
-// When `lines` is not null, every platform call is appended to it as text.
-void set_trace(std::vector<std::string>* lines);
+// When `calls` is not null, every platform call is appended to it.
+void set_trace(std::vector<Call>* calls);
 // Forgets the open window without telling the backend (a headless run that
 // was cut short); the pages stay readable.
 void abandon();

@@ -48,7 +48,7 @@ struct Core : EventSink {
     bool changed = false;  // the window does not show the visual page as it is
     int keys_read = 0;
     int mouse_x = 0, mouse_y = 0;
-    std::vector<std::string>* trace = nullptr;
+    std::vector<platform_core::Call>* trace = nullptr;
 
     void key_event(const KeyEvent& event) override { view.queue.push(translate_key(event)); }
     void key_codes(const uint8_t* codes, int count) override { view.queue.push_key(codes, count); }
@@ -64,29 +64,33 @@ Core core;
 
 // --- Trace ------------------------------------------------------------------
 
-void trace_arg(std::string& line, long value) { line += std::to_string(value); }
-void trace_arg(std::string& line, const char* text) {
-    line += '"';
-    line += text ? text : "";
-    line += '"';
-}
+using platform_core::Call;
+using platform_core::CallKind;
 
+void trace_arg(Call& call, long value) { call.args.push_back(value); }
+void trace_arg(Call& call, const char* text) { call.text = text ? text : ""; }
+
+// A command: its integer arguments, then its text if it has one.
 template <typename... Args>
 void trace_call(const char* name, Args... args) {
     if (!core.trace) return;
-    std::string line = name;
-    line += '(';
-    bool first = true;
-    ((line += first ? "" : ", ", first = false, trace_arg(line, args)), ...);
-    line += ')';
-    core.trace->push_back(std::move(line));
+    Call call;
+    call.name = name;
+    (trace_arg(call, args), ...);
+    core.trace->push_back(std::move(call));
 }
 
-template <typename Result>
-void trace_result(const char* name, Result result) {
+void trace_result(CallKind kind, const char* name, int result) {
     if (!core.trace) return;
-    core.trace->push_back(std::string(name) + "() = " + std::to_string(result));
+    Call call;
+    call.kind = kind;
+    call.name = name;
+    call.result = result;
+    core.trace->push_back(std::move(call));
 }
+
+void trace_query(const char* name, int result) { trace_result(CallKind::Query, name, result); }
+void trace_key_read(int code) { trace_result(CallKind::KeyRead, "ReadKey", code); }
 
 // --- Drawing state helpers ---------------------------------------------------
 
@@ -193,12 +197,12 @@ void CloseGraph() {
 }
 
 int GetMaxX() {
-    trace_result("GetMaxX", core.view.width - 1);
+    trace_query("GetMaxX", core.view.width - 1);
     return core.view.width - 1;
 }
 
 int GetMaxY() {
-    trace_result("GetMaxY", core.view.height - 1);
+    trace_query("GetMaxY", core.view.height - 1);
     return core.view.height - 1;
 }
 
@@ -314,7 +318,7 @@ void LineTo(int16_t x, int16_t y) {
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     trace_call("Line", long(x1), long(y1), long(x2), long(y2));
     auto* trace = core.trace;
-    core.trace = nullptr;  // one line in the trace, not three
+    core.trace = nullptr;  // one call in the trace, not three
     MoveTo(x1, y1);
     LineTo(x2, y2);
     core.trace = trace;
@@ -371,7 +375,7 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
 
 int ReadKey() {
     if (!core.view.open) {
-        trace_result("ReadKey", 0);
+        trace_key_read(0);
         return 0;
     }
     core.backend->read_key_started(core.keys_read);
@@ -385,7 +389,7 @@ int ReadKey() {
     }
     ++core.keys_read;
     const int code = queue.pop();
-    trace_result("ReadKey", code);
+    trace_key_read(code);
     return code;
 }
 
@@ -395,7 +399,7 @@ bool KeyPressed() {
         service();
         pressed = !core.view.queue.empty();
     }
-    trace_result("KeyPressed", int(pressed));
+    trace_query("KeyPressed", int(pressed));
     return pressed;
 }
 
@@ -425,12 +429,12 @@ void Delay(int ms) {
 }
 
 int GetMouseX() {
-    trace_result("GetMouseX", core.mouse_x);
+    trace_query("GetMouseX", core.mouse_x);
     return core.mouse_x;
 }
 
 int GetMouseY() {
-    trace_result("GetMouseY", core.mouse_y);
+    trace_query("GetMouseY", core.mouse_y);
     return core.mouse_y;
 }
 
@@ -440,7 +444,7 @@ namespace platform_core {
 
 const View& view() { return core.view; }
 void use_backend(Backend* backend) { core.chosen_backend = backend; }
-void set_trace(std::vector<std::string>* lines) { core.trace = lines; }
+void set_trace(std::vector<Call>* calls) { core.trace = calls; }
 void abandon() { core.view.open = false; }
 
 }  // namespace platform_core

@@ -14,7 +14,7 @@ namespace graph_testing {
 namespace {
 
 HeadlessBackend headless;
-std::vector<std::string> trace_lines;
+std::vector<Call> traced_calls;
 
 const platform_core::View& view() { return platform_core::view(); }
 
@@ -198,8 +198,8 @@ Ending run(void (*program)(), const Script& script) { return run_with(program, s
 
 Ending run_with(void (*program)(), const Script& script, const Hooks& hooks) {
     headless.start(script, hooks);
-    trace_lines.clear();
-    platform_core::set_trace(script.trace ? &trace_lines : nullptr);
+    traced_calls.clear();
+    platform_core::set_trace(script.trace ? &traced_calls : nullptr);
     platform_core::use_backend(&headless);
     Ending ending = Ending::Returned;
     try {
@@ -223,7 +223,6 @@ const std::vector<uint8_t>& page(int number) { return view().pages[number & 3]; 
 uint8_t pixel(int page_number, int x, int y) { return page(page_number)[size_t(y) * width() + x]; }
 uint32_t palette_rgb(int entry) { return view().palette[entry & 0xFF]; }
 std::string title() { return view().title; }
-const std::vector<std::string>& trace() { return trace_lines; }
 int current_x() { return view().current_x; }
 int current_y() { return view().current_y; }
 int queued_codes() { return view().queue.size(); }
@@ -260,6 +259,15 @@ bool write_png(const std::string& path, const std::vector<uint8_t>& rgb) {
 }
 
 }  // namespace
+
+const std::vector<Call>& calls() { return traced_calls; }
+
+std::vector<Call> commands() {
+    std::vector<Call> out;
+    for (const Call& call : traced_calls)
+        if (call.kind == CallKind::Command) out.push_back(call);
+    return out;
+}
 
 bool write_image(const std::string& path, int page_number) {
     if (width() == 0) return false;

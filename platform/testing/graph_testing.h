@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/src/keys.h"
+#include "platform/src/trace.h"
 
 namespace graph_testing {
 
@@ -39,7 +40,7 @@ struct Script {
     // SetVisualPage; the run stops right after the page of frame N has been
     // shown). -1: no limit.
     int frames = -1;
-    // Record every platform call as a line of text.
+    // Record every platform call (see calls()).
     bool trace = false;
 
     // Adds keys in order, all due at `frame`.
@@ -99,13 +100,30 @@ uint8_t pixel(int page_number, int x, int y);
 uint32_t palette_rgb(int entry);
 // The window's title as InitGraph got it.
 std::string title();
-// Recorded platform calls, e.g. "Line(400, 314, 450, 310)".
-const std::vector<std::string>& trace();
 // Current position, drawing colour, write mode (for tests of the core).
 int current_x();
 int current_y();
 // Codes still waiting in the key queue.
 int queued_codes();
+
+// --- The trace of a run with Script::trace ------------------------------------
+
+// A recorded call: its kind (a command, a query or a key read), name, integer
+// arguments, text argument and result. Calls compare equal when all of these
+// do, and print as their text.
+using platform_core::Call;
+using platform_core::CallKind;
+
+// Every call the program made, in order.
+const std::vector<Call>& calls();
+// The calls without the queries and key reads: what the program did to the
+// pages, the drawing state and the window, not what it looked at.
+std::vector<Call> commands();
+
+// A call, or each of a list of calls, as a line of text exactly as the
+// snapshot tool writes it: "Line(400, 314, 450, 310)",
+// "InitGraph(3, 6, "TITLE")", "GetMaxY() = 479", "ReadKey() = 112".
+using platform_core::to_text;
 
 // Writes a page through the palette as an RGB image: binary PPM when the
 // path ends in ".ppm", PNG otherwise; false on failure.

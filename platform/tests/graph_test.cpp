@@ -1,7 +1,10 @@
 // The core: start-up state, pages, viewport, clears, colours, write mode,
-// the palette, and keys, frames and the mouse through the headless backend.
+// the palette, keys, frames and the mouse through the headless backend, and
+// the trace of the calls.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/src/core.h"
@@ -339,3 +342,78 @@ TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+gt::Call command(std::string name, std::vector<long> args, std::optional<std::string> text = std::nullopt) {
+    return gt::Call{gt::CallKind::Command, std::move(name), std::move(args), std::move(text), 0};
+}
+
+gt::Call looked(gt::CallKind kind, std::string name, int result) {
+    return gt::Call{kind, std::move(name), {}, std::nullopt, result};
+}
+
+}  // namespace
+
+// Every operation is recorded as the program called it: arguments as passed
+// (before any wrapping or refusal), Line once and not as its MoveTo and
+// LineTo, a missing text as an empty one, queries and key reads with their
+// results; and each call has one text form.
+TEST(Trace, CallsAreRecordedAsDataWithTheirKindsAndOneTextForm) {
+    gt::Script script;
+    script.trace = true;
+    script.key('a');
+    gt::run(+[] {
+        InitGraph(DRIVER_256, MODE_640x480, "TITLU");
+        SetColor(300);
+        SetLineStyle(USER_LINE, 0xFFFF0000u, 9);
+        Line(1, -2, 3, 4);
+        OutTextXY(5, 6, nullptr);
+        GetMaxY();
+        KeyPressed();
+        ReadKey();
+        GetMouseX();
+        Delay(0);
+        CloseGraph();
+    }, script);
+    using K = gt::CallKind;
+    const std::vector<gt::Call> all = {
+        command("InitGraph", {3, 4}, "TITLU"),
+        command("SetColor", {300}),
+        command("SetLineStyle", {5, 4294901760, 9}),
+        command("Line", {1, -2, 3, 4}),
+        command("OutTextXY", {5, 6}, ""),
+        looked(K::Query, "GetMaxY", 479),
+        looked(K::Query, "KeyPressed", 1),
+        looked(K::KeyRead, "ReadKey", 'a'),
+        looked(K::Query, "GetMouseX", 0),
+        command("Delay", {0}),
+        command("CloseGraph", {}),
+    };
+    EXPECT_EQ(gt::calls(), all);
+    EXPECT_EQ(gt::to_text(gt::calls()),
+              (std::vector<std::string>{"InitGraph(3, 4, \"TITLU\")", "SetColor(300)",
+                                        "SetLineStyle(5, 4294901760, 9)", "Line(1, -2, 3, 4)",
+                                        "OutTextXY(5, 6, \"\")", "GetMaxY() = 479", "KeyPressed() = 1",
+                                        "ReadKey() = 97", "GetMouseX() = 0", "Delay(0)", "CloseGraph()"}));
+    std::vector<gt::Call> commands_only;
+    for (const gt::Call& call : all)
+        if (call.kind == K::Command) commands_only.push_back(call);
+    EXPECT_EQ(gt::commands(), commands_only);
+}
+
+TEST(Trace, OnlyWhenTheScriptAsksAndAfreshForEachRun) {
+    auto program = +[] {
+        InitGraph(DRIVER_256, MODE_640x480, "T");
+        ClearDevice();
+        CloseGraph();
+    };
+    gt::Script traced;
+    traced.trace = true;
+    gt::run(program, traced);
+    EXPECT_EQ(gt::calls().size(), 3u);
+    gt::run(program, traced);
+    EXPECT_EQ(gt::calls().size(), 3u);
+    gt::run(program, gt::Script{});
+    EXPECT_TRUE(gt::calls().empty());
+}

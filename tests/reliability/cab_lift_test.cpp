@@ -121,11 +121,11 @@ TEST(CabLiftStorm, EachPartStaysOnTheScreenExactlyOnceAndEveryValueInItsLimits) 
     };
     storm.on_read_key = [&](int keys_read) {
         if (!problem.empty()) return;
-        const auto& trace = graph_testing::trace();
-        for (; traced < trace.size(); ++traced) {
-            const std::string& line = trace[traced];
-            if (line == "ClearDevice()") decorated = false;
-            if (line.rfind("OutTextXY(", 0) == 0 || line.rfind("Bar(", 0) == 0) decorated = true;
+        const auto& calls = graph_testing::calls();
+        for (; traced < calls.size(); ++traced) {
+            const std::string& name = calls[traced].name;
+            if (name == "ClearDevice") decorated = false;
+            if (name == "OutTextXY" || name == "Bar") decorated = true;
         }
         const State& s = cab_lift::state;
         const std::string limits = limits_problem(s);

@@ -70,16 +70,15 @@ TEST(JointedArmStorm, AnyKeyEndsTheArmAtTheFrameItArrivesWhereverTheMouseIs) {
         const jointed_arm::ArmPose pose =
             jointed_arm::arm_pose(static_cast<uint16_t>(x), static_cast<uint16_t>(y), 799, 599);
         const jointed_arm::Link& last = pose.back();
-        const std::string expected = "Line(" + std::to_string(to_pixel(last.from_x)) + ", " +
-                                     std::to_string(to_pixel(last.from_y)) + ", " +
-                                     std::to_string(to_pixel(last.to_x)) + ", " +
-                                     std::to_string(to_pixel(last.to_y)) + ")";
-        const auto& trace = gt::trace();
+        const std::vector<long> expected = {to_pixel(last.from_x), to_pixel(last.from_y), to_pixel(last.to_x),
+                                            to_pixel(last.to_y)};
+        const auto& calls = gt::calls();
         bool drawn = false;
         int pages_passed = 0;
-        for (size_t i = trace.size(); i-- > 0 && pages_passed <= frames - last_drawn;) {
-            if (trace[i].rfind("SetVisualPage(", 0) == 0) ++pages_passed;
-            drawn = drawn || (pages_passed == frames - last_drawn && trace[i] == expected);
+        for (size_t i = calls.size(); i-- > 0 && pages_passed <= frames - last_drawn;) {
+            if (calls[i].name == "SetVisualPage") ++pages_passed;
+            drawn = drawn || (pages_passed == frames - last_drawn && calls[i].name == "Line" &&
+                              calls[i].args == expected);
         }
         if (!drawn) problem = "the last frame is not the pose of its mouse; " + where;
         codes += burst_codes;

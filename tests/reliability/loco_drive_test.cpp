@@ -358,7 +358,7 @@ TEST(LocoDriveExtremes, AZoomHeldBeyondTenThousandDrawsTheSaturatedCoordinates) 
         graph_testing::Hooks hooks;
         hooks.on_read_key = [&](int keys_read) {
             const size_t frame_start = traced;
-            traced = graph_testing::trace().size();
+            traced = graph_testing::calls().size();
             const int presses = keys_read - 3;
             if (presses < 1 || !problem.empty()) return;
             if (presses > 60 && presses % 50 != 0 && presses != zoom.presses) return;

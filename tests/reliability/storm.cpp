@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -253,17 +252,12 @@ void run_reference(int mode, const std::function<void()>& draw) {
 namespace reliability {
 
 std::vector<Primitive> traced_primitives(size_t from, size_t to) {
-    const auto& trace = gt::trace();
+    const auto& calls = gt::calls();
     std::vector<Primitive> primitives;
-    for (size_t i = from; i < to && i < trace.size(); ++i) {
-        Primitive p;
-        const char* line = trace[i].c_str();
-        if (std::sscanf(line, "Line(%ld, %ld, %ld, %ld)", &p.x1, &p.y1, &p.x2, &p.y2) == 4) {
-            primitives.push_back(p);
-        } else if (std::sscanf(line, "Circle(%ld, %ld, %ld)", &p.x1, &p.y1, &p.radius) == 3) {
-            p.circle = true;
-            primitives.push_back(p);
-        }
+    for (size_t i = from; i < to && i < calls.size(); ++i) {
+        const std::vector<long>& a = calls[i].args;
+        if (calls[i].name == "Line") primitives.push_back({false, a[0], a[1], a[2], a[3], 0});
+        if (calls[i].name == "Circle") primitives.push_back({true, a[0], a[1], 0, 0, a[2]});
     }
     return primitives;
 }

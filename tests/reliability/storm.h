@@ -130,7 +130,7 @@ struct Primitive {
     long radius = 0;
 };
 
-// The Line and Circle calls among trace lines [from, to).
+// The Line and Circle calls among the traced calls [from, to).
 std::vector<Primitive> traced_primitives(size_t from, size_t to);
 
 // Checks a page of solid one-pixel lines and circles against the primitives

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
 
     if (!trace_file.empty()) {
         std::ofstream trace(trace_file);
-        for (const auto& line : graph_testing::trace()) trace << line << '\n';
+        for (const auto& call : graph_testing::calls()) trace << graph_testing::to_text(call) << '\n';
         if (!trace) {
             std::fprintf(stderr, "snapshot: cannot write %s\n", trace_file.c_str());
             return 1;
