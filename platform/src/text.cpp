@@ -217,13 +217,3 @@ int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, 
     }
     return pen - x;
 }
-
-int text_width(const char* text, int font, int cell_height) {
-    if (text == nullptr) return 0;
-    const Face f = face_of_font(font);
-    const int h = clamp_cell_height(cell_height);
-    int width = 0;
-    for (const char* p = text; *p != '\0'; ++p)
-        width += glyph_for(f, h, static_cast<unsigned char>(*p)).advance;
-    return width;
-}

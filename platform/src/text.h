@@ -16,6 +16,3 @@ int text_cell_height(int size);
 // the advance in pixels: the distance from x to the right end of the text.
 int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
               int cell_height, uint8_t colour);
-
-// The advance of `text` without drawing it.
-int text_width(const char* text, int font, int cell_height);

@@ -115,6 +115,29 @@ void append(std::vector<ScriptKey>& keys, const KeyCodes& codes, int frame) {
     }
 }
 
+// The backend-neutral event a single token (without raw codes) stands for.
+KeyEvent key_event_for_token(const std::string& token) {
+    bool shift = false, ctrl = false, alt = false;
+    std::string rest = token;
+    while (rest.size() > 2 && rest[1] == '-' && (rest[0] == 'C' || rest[0] == 'A' || rest[0] == 'S')) {
+        (rest[0] == 'C' ? ctrl : rest[0] == 'A' ? alt : shift) = true;
+        rest = rest.substr(2);
+    }
+    KeyEvent event;
+    if (rest.size() == 1) {
+        event = character_key(shift ? shifted(rest[0]) : rest[0]);
+        if (shift && rest[0] >= 'a' && rest[0] <= 'z') event.typed = rest[0] - 'a' + 'A';
+    } else {
+        const auto found = named_keys().find(rest);
+        if (found == named_keys().end()) throw std::invalid_argument("unknown key token: " + token);
+        event = found->second;
+    }
+    event.shift = event.shift || shift;
+    event.ctrl = ctrl;
+    event.alt = alt;
+    return event;
+}
+
 }  // namespace
 
 // --- Scripts -----------------------------------------------------------------
@@ -152,28 +175,6 @@ Script& Script::tokens(const std::string& text, int frame) {
 Script& Script::mouse_at(int x, int y, int frame) {
     mouse.push_back({frame, x, y});
     return *this;
-}
-
-KeyEvent key_event_for_token(const std::string& token) {
-    bool shift = false, ctrl = false, alt = false;
-    std::string rest = token;
-    while (rest.size() > 2 && rest[1] == '-' && (rest[0] == 'C' || rest[0] == 'A' || rest[0] == 'S')) {
-        (rest[0] == 'C' ? ctrl : rest[0] == 'A' ? alt : shift) = true;
-        rest = rest.substr(2);
-    }
-    KeyEvent event;
-    if (rest.size() == 1) {
-        event = character_key(shift ? shifted(rest[0]) : rest[0]);
-        if (shift && rest[0] >= 'a' && rest[0] <= 'z') event.typed = rest[0] - 'a' + 'A';
-    } else {
-        const auto found = named_keys().find(rest);
-        if (found == named_keys().end()) throw std::invalid_argument("unknown key token: " + token);
-        event = found->second;
-    }
-    event.shift = event.shift || shift;
-    event.ctrl = ctrl;
-    event.alt = alt;
-    return event;
 }
 
 std::vector<ScriptKey> parse_key_tokens(const std::string& text) {

@@ -16,9 +16,12 @@
 namespace graph_testing {
 
 // One key of a script: one code, or a two-code key (0 and its second code).
-// A key due "on read" is delivered when the program looks for a key and the
-// queue is empty (one at a time, as a typist would); a key with a frame
-// number >= 0 is queued once that many pages have been shown.
+// Keys reach the queue when the platform looks at its input (in InitGraph,
+// ReadKey, KeyPressed, Delay and WaitUntilMicros). A key due "on read" is delivered then if
+// the queue is empty, one at a time as a typist would; and when ReadKey finds
+// the queue empty, the next key of the script comes at once, whatever it is
+// due for. A key with a frame number >= 0 is queued at the first look once
+// that many pages have been shown.
 constexpr int on_read = -1;
 
 struct ScriptKey {
@@ -54,7 +57,7 @@ struct Script {
 
 // How a headless run ended.
 enum class Ending {
-    Returned,     // the program returned on its own (ESC, or any key in an animation)
+    Returned,     // the program returned on its own (after ESC, or a key that ends an animation)
     ScriptEnded,  // the program waited for a key after the last scripted key
     FramesDone,   // the frame limit of the script was reached
 };
@@ -64,8 +67,7 @@ enum class Ending {
 // until the next run.
 Ending run(void (*program)(), const Script& script);
 
-// Hooks, cleared by every run's start; set them after building the script and
-// before calling run (use run_with to pass them in one go).
+// Hooks into a run, given to run_with; a run started by run has none.
 struct Hooks {
     // After each SetVisualPage, with the number of pages shown so far (1 for
     // the first).
@@ -84,8 +86,6 @@ Ending run_with(void (*program)(), const Script& script, const Hooks& hooks);
 // for Ctrl, Alt and Shift ("C-F4", "A-a", "S-F1"), translated by the real key
 // table; "#N" or "#N,M" raw codes. Throws std::invalid_argument on a bad token.
 std::vector<ScriptKey> parse_key_tokens(const std::string& tokens);
-// The backend-neutral event a single token (without raw codes) stands for.
-KeyEvent key_event_for_token(const std::string& token);
 
 // --- Looking at the result ------------------------------------------------
 
@@ -100,7 +100,7 @@ uint8_t pixel(int page_number, int x, int y);
 uint32_t palette_rgb(int entry);
 // The window's title as InitGraph got it.
 std::string title();
-// Current position, drawing colour, write mode (for tests of the core).
+// The current position, relative to the viewport (for tests of the core).
 int current_x();
 int current_y();
 // Codes still waiting in the key queue.

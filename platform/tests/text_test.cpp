@@ -45,6 +45,12 @@ struct Canvas {
 
 constexpr uint8_t ink = 14;
 
+// The advance of `text`, drawn where the clip lets none of it through.
+int advance_of(const char* text, int font, int cell_height) {
+    Canvas canvas(1, 1);
+    return draw_text(canvas.page, {0, 0, -1, -1}, 0, 0, text, font, cell_height, ink);
+}
+
 std::string printable_latin1() {
     std::string all;
     for (int c = 32; c < 256; ++c)
@@ -82,7 +88,7 @@ TEST(TextFont0, EveryCharacterStaysInsideItsHalfWidthCell) {
                 << ") in a " << w << " x " << h << " cell";
         }
         const std::string all = printable_latin1();
-        EXPECT_EQ(text_width(all.c_str(), 0, h), w * static_cast<int>(all.size())) << "size " << size;
+        EXPECT_EQ(advance_of(all.c_str(), 0, h), w * static_cast<int>(all.size())) << "size " << size;
     }
 }
 
@@ -111,7 +117,7 @@ TEST(Text, CopiesTheColourOverThePageAndLeavesTheRestUntouched) {
                     ASSERT_EQ(canvas.page.at(x, y), ink) << "font " << font << " at " << x << ", " << y;
                 }
         EXPECT_GT(inked, 40) << "font " << font;
-        EXPECT_EQ(advance, text_width("WAg#5", font, 16)) << "font " << font;
+        EXPECT_EQ(advance, advance_of("WAg#5", font, 16)) << "font " << font << ": the clip changes the advance";
         // Copy, never exclusive-or: the same text again changes nothing.
         draw_text(canvas.page, canvas.whole(), 5, 10, "WAg#5", font, 16, ink);
         EXPECT_EQ(canvas.memory, once) << "font " << font;
@@ -173,10 +179,10 @@ TEST(Text, GlyphsAreRenderedNotBlocks) {
 
 TEST(Text, ProportionalFontsAdvanceByEachGlyphsWidth) {
     for (int font = 1; font < 4; ++font) {
-        EXPECT_GT(text_width("MMM", font, 16), text_width("iii", font, 16)) << "font " << font;
-        EXPECT_GT(text_width("iii", font, 16), 0) << "font " << font;
+        EXPECT_GT(advance_of("MMM", font, 16), advance_of("iii", font, 16)) << "font " << font;
+        EXPECT_GT(advance_of("iii", font, 16), 0) << "font " << font;
     }
-    EXPECT_EQ(text_width("MMM", 0, 16), text_width("iii", 0, 16));
+    EXPECT_EQ(advance_of("MMM", 0, 16), advance_of("iii", 0, 16));
 }
 
 TEST(Text, EmptyOrMissingTextDrawsNothing) {
@@ -184,7 +190,6 @@ TEST(Text, EmptyOrMissingTextDrawsNothing) {
         Canvas canvas(20, 20);
         const std::vector<uint8_t> before = canvas.memory;
         EXPECT_EQ(draw_text(canvas.page, canvas.whole(), 2, 2, text, 1, 16, ink), 0);
-        EXPECT_EQ(text_width(text, 1, 16), 0);
         EXPECT_EQ(canvas.memory, before);
     }
 }
