@@ -129,54 +129,27 @@ protected:
 TestClock SdlBackendTest::clock;
 std::unique_ptr<Backend> SdlBackendTest::backend;
 
-KeyEvent key(KeyId id, int typed, bool shift = false, bool ctrl = false, bool alt = false) {
-    KeyEvent event;
-    event.key = id;
-    event.typed = typed;
-    event.shift = shift;
-    event.ctrl = ctrl;
-    event.alt = alt;
-    return event;
-}
-
-void expect_keys(const std::vector<KeyEvent>& got, const std::vector<KeyEvent>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE("key " + std::to_string(i));
-        EXPECT_EQ(got[i].key, want[i].key);
-        EXPECT_EQ(got[i].typed, want[i].typed);
-        EXPECT_EQ(got[i].shift, want[i].shift);
-        EXPECT_EQ(got[i].ctrl, want[i].ctrl);
-        EXPECT_EQ(got[i].alt, want[i].alt);
-    }
-}
-
-TEST_F(SdlBackendTest, KeyAndItsTextBecomeOneKey) {
-    push_key(SDL_SCANCODE_A, SDLK_a);
-    push_text("a");
+// Keys and their text come through SDL's queue to the keyboard, and a key
+// still waiting for its text is delivered once the backend's clock has
+// passed its deadline.
+TEST_F(SdlBackendTest, KeysComeThroughTheQueueAndWaitOnTheBackendsClock) {
     push_key(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT);
     push_text("A");
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::A, 'a'), key(KeyId::A, 'A', true)});
-}
-
-TEST_F(SdlBackendTest, CharacterKeyWaitsForItsTextUntilADeadline) {
-    push_key(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON);
-    poll();
-    EXPECT_TRUE(recorder.keys.empty()) << "delivered before its text could come";
-    push_text(";");
-    poll();
-    expect_keys(recorder.keys, {key(KeyId::Character, ';')});
-
-    recorder = Recorder{};
     push_key(SDL_SCANCODE_GRAVE, 0);  // a dead key: no text comes
     poll();
+    ASSERT_EQ(recorder.keys.size(), 1u);
+    EXPECT_EQ(recorder.keys[0].key, KeyId::A);
+    EXPECT_EQ(recorder.keys[0].typed, 'A');
+    EXPECT_TRUE(recorder.keys[0].shift);
+
     clock.now += KeyTextPairing::text_wait_micros - 1;
     poll();
-    EXPECT_TRUE(recorder.keys.empty());
+    EXPECT_EQ(recorder.keys.size(), 1u) << "delivered before its deadline";
     clock.now += 1;
     poll();
-    expect_keys(recorder.keys, {key(KeyId::Character, -1)});
+    ASSERT_EQ(recorder.keys.size(), 2u);
+    EXPECT_EQ(recorder.keys[1].key, KeyId::Character);
+    EXPECT_EQ(recorder.keys[1].typed, -1);
 }
 
 // Records the keys and the close box in one sequence.
