@@ -92,6 +92,13 @@ private:
     int runs_ = 0;
 };
 
+// Appends the bytes of each value to `key`: a key that tells states apart by
+// the values a picture depends on.
+template <typename... T>
+void append_bytes(std::string& key, const T&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
 // A hash of a page's bytes; different pages give different hashes (barring
 // a 64-bit coincidence).
 uint64_t page_hash(const std::vector<uint8_t>& pixels);
