@@ -17,6 +17,7 @@
 #include "backhoe/backhoe.h"
 #include "graph.h"
 #include "tests/reliability/drawn_state.h"
+#include "tests/reliability/held_key.h"
 #include "tests/reliability/storm.h"
 
 namespace {
@@ -98,67 +99,29 @@ TEST(BackhoeStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
 
 // --- Extreme settings ------------------------------------------------------------
 
-struct Hold {
-    int part;
-    const char* key;
-    int dx, dy;  // screen pixels per key
-    int presses;
-};
-
 // A part moved by holding an editor key 72000 pixels away (3000 presses of
 // 24 pixels, or 3600 of 20) slides out of the window and stays out: the
 // frame is the parts drawn in order, this one shifted by the distance moved
 // and cut at the window's edges.
 TEST(BackhoeExtremes, APartHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
-    const Hold holds[] = {{1, "f", 24, 0, 3000}, {7, "d", -24, 0, 3000}, {8, "y", 0, -20, 3600},
-                          {2, "g", 0, 20, 3600}};
+    const EditorHold holds[] = {{1, "f", 24, 0, 3000}, {7, "d", -24, 0, 3000}, {8, "y", 0, -20, 3600},
+                                {2, "g", 0, 20, 3600}};
     graph_testing::run(backhoe::run, graph_testing::Script{});
     const Model start = backhoe::model;
     const int background = backhoe::background_color();
-    const int w = 640, h = 480;
 
     // Each part alone on the background, as the start state draws it.
-    std::vector<std::vector<uint8_t>> layers(backhoe::part_count + 1);
-    run_reference(MODE_640x480, [&] {
-        for (int p = 1; p <= backhoe::part_count; ++p) {
-            backhoe::model = start;
-            SetBkColor(background);
-            ClearDevice();
-            backhoe::draw_part(p);
-            layers[p] = graph_testing::page(0);
-        }
+    const std::vector<std::vector<uint8_t>> layers = part_layers(MODE_640x480, backhoe::part_count, [&](int p) {
+        backhoe::model = start;
+        SetBkColor(background);
+        ClearDevice();
+        backhoe::draw_part(p);
     });
-
-    for (const Hold& hold : holds) {
+    for (const EditorHold& hold : holds) {
         SCOPED_TRACE(std::string("part ") + std::to_string(hold.part) + ", key " + hold.key);
-        // The parts drawn before this one, and those drawn over it.
-        std::vector<uint8_t> below(size_t(w) * h, uint8_t(background)), above = below;
-        for (int p = 1; p <= backhoe::part_count; ++p)
-            if (p != hold.part) paint_over(p < hold.part ? below : above, layers[p], uint8_t(background));
-        graph_testing::Script script;
-        script.key(uint8_t('0' + hold.part));
-        for (int i = 0; i < hold.presses; ++i) script.tokens(hold.key);
-        script.tokens("ESC ESC");
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - 1;  // the first code opened the editor
-            if (moves < 1 || moves > hold.presses || !problem.empty()) return;
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, hold.presses)) return;
-            std::vector<uint8_t> expected = below;
-            paint_over(expected, shifted(layers[hold.part], w, h, dx, dy, uint8_t(background)), uint8_t(background));
-            paint_over(expected, above, uint8_t(background));
-            ++checks;
-            const std::string difference =
-                page_difference(graph_testing::page(graph_testing::visual_page()), expected, w);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(backhoe::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+        const int checks = check_editor_hold(backhoe::run, hold, [&](long dx, long dy) {
+            return parts_with_one_moved(layers, hold.part, dx, dy, 640, 480, uint8_t(background));
+        });
         EXPECT_GT(checks, 150);
     }
 }

@@ -21,6 +21,7 @@
 #include "graph.h"
 #include "cab_lift/state.h"
 #include "tests/reliability/drawn_state.h"
+#include "tests/reliability/held_key.h"
 #include "tests/reliability/storm.h"
 #include "cab_lift/tests/support.h"
 
@@ -127,26 +128,20 @@ TEST(CabLiftStorm, EachPartStaysOnTheScreenExactlyOnceAndEveryValueInItsLimits) 
 
 // --- Extreme settings ------------------------------------------------------------
 
-struct Hold {
-    int part;
-    const char* key;
-    int dx, dy;  // screen pixels per key
-};
-
 // Each part is moved by 3600 presses of one editor key, 72000 pixels: past
 // the 16-bit range, and past the point where a coordinate wrapped around
 // modulo 65536 would be back on the page. It must simply slide out of the
 // window: the screen is the other five parts and this part's first picture
 // shifted by the distance moved, cut at the window's edges.
 TEST(CabLiftExtremes, APartHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
-    constexpr int presses = 3600;
     // Not part 6: its centre-of-gravity marker is drawn in light grey
     // whatever the part's colour, so colour 0 cannot take it off the picture.
-    const Hold holds[] = {{1, "f", 20, 0}, {2, "d", -20, 0}, {3, "y", 0, -20}, {5, "g", 0, 20}};
+    const EditorHold holds[] = {{1, "f", 20, 0, 3600}, {2, "d", -20, 0, 3600}, {3, "y", 0, -20, 3600},
+                                {5, "g", 0, 20, 3600}};
 
     graph_testing::run(cab_lift::run, graph_testing::Script{});
     const State start = cab_lift::state;
-    for (const Hold& hold : holds) {
+    for (const EditorHold& hold : holds) {
         SCOPED_TRACE(std::string("part ") + std::to_string(hold.part) + ", key " + hold.key);
         // The parts add up by exclusive-or: the part alone is the whole
         // picture less the others.
@@ -157,28 +152,11 @@ TEST(CabLiftExtremes, APartHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
         for (size_t i = 0; i < alone_page.size(); ++i) alone_page[i] ^= others_page[i];
         const int w = graph_testing::width(), h = graph_testing::height();
 
-        graph_testing::Script script;
-        script.key(uint8_t('0' + hold.part));
-        for (int i = 0; i < presses; ++i) script.tokens(hold.key);
-        script.tokens("ESC ESC");
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - 1;  // the first code opened the editor
-            if (moves < 0 || moves > presses || !problem.empty()) return;
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, presses)) return;
+        const int checks = check_editor_hold(cab_lift::run, hold, [&](long dx, long dy) {
             std::vector<uint8_t> expected = shifted(alone_page, w, h, dx, dy, BLACK);
             for (size_t i = 0; i < expected.size(); ++i) expected[i] ^= others_page[i];
-            ++checks;
-            const std::string difference = page_difference(graph_testing::page(0), expected, w);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(cab_lift::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+            return expected;
+        });
         EXPECT_GT(checks, 150);
         EXPECT_EQ(std::labs(cab_lift::state.part_offset_x[hold.part] - 80) +
                       std::labs(cab_lift::state.part_offset_y[hold.part] - 80),

@@ -18,6 +18,7 @@
 #include "loco_drive/parts.h"
 #include "pixel.h"
 #include "tests/reliability/drawn_state.h"
+#include "tests/reliability/held_key.h"
 #include "tests/reliability/storm.h"
 
 namespace {
@@ -138,13 +139,6 @@ TEST(LocoDriveStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
 
 constexpr int width = 800, height = 600;
 
-struct Hold {
-    const char* setup;  // keys before the hold
-    const char* key;
-    int dx, dy;  // screen pixels per press
-    int presses;
-};
-
 std::string repeated(const char* token, int times) {
     std::string keys;
     for (int i = 0; i < times; ++i) keys += std::string(token) + " ";
@@ -158,6 +152,12 @@ std::string repeated(const char* token, int times) {
 // every press the frame is the first one shifted by the distance moved, cut
 // at the window's edges; the drawing never comes back.
 TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
+    struct Hold {
+        const char* setup;  // keys before the hold
+        const char* key;
+        int dx, dy;  // screen pixels per press
+        int presses;
+    };
     const std::string to_30 = repeated("x", 29), to_minus_30 = repeated("z", 31);
     const Hold holds[] = {{to_30.c_str(), "f", 36, 0, 2000},
                           {to_30.c_str(), "g", 0, 30, 2400},
@@ -167,30 +167,14 @@ TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBac
         SCOPED_TRACE(std::string("key ") + hold.key + " at scale " + (hold.dx < 0 ? "-30" : "30"));
         graph_testing::Script script;
         script.tokens(hold.setup);
+        // The first frame: the program waits for the key after the setup.
+        graph_testing::run(ld::run, script);
+        const std::vector<uint8_t> first = graph_testing::page(graph_testing::visual_page());
         const int setup_codes = int(script.keys.size());
         script.tokens(repeated(hold.key, hold.presses) + "ESC");
-        std::vector<uint8_t> first;
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - setup_codes;
-            if (moves < 0 || !problem.empty()) return;
-            const std::vector<uint8_t>& shown = graph_testing::page(graph_testing::visual_page());
-            if (moves == 0) {
-                first = shown;
-                return;
-            }
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, hold.presses)) return;
-            ++checks;
-            const std::string difference = page_difference(shown, shifted(first, width, height, dx, dy, BLACK), width);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(ld::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+        const int checks =
+            check_held_key(ld::run, script, {setup_codes, hold.presses, hold.dx, hold.dy},
+                           [&](long dx, long dy) { return shifted(first, width, height, dx, dy, BLACK); });
         EXPECT_GT(checks, 100);
     }
 }
@@ -199,52 +183,22 @@ TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBac
 // across, 20 up or down. Held for 3000 or 3600 presses the part slides out of
 // the window and stays out while the other part stays where it was.
 TEST(LocoDriveExtremes, APartHeldMovingInTheEditorSlidesOutOfTheWindowAndNeverComesBack) {
-    struct EditorHold {
-        int part;
-        const char* key;
-        int dx, dy, presses;
-    };
     const EditorHold holds[] = {{1, "f", 24, 0, 3000}, {2, "d", -24, 0, 3000}, {1, "y", 0, -20, 3600},
                                 {2, "g", 0, 20, 3600}};
     graph_testing::run(ld::run, graph_testing::Script{});
     const Loco start = capture();
-    std::vector<uint8_t> layers[ld::part_count + 1];
-    run_reference(MODE_800x600, [&] {
-        for (int p = 1; p <= ld::part_count; ++p) {
-            restore_settings(start);
-            ld::compute_geometry();
-            ClearDevice();
-            ld::draw_part(p);
-            layers[p] = graph_testing::page(0);
-        }
+    const std::vector<std::vector<uint8_t>> layers = part_layers(MODE_800x600, ld::part_count, [&](int p) {
+        restore_settings(start);
+        ld::compute_geometry();
+        ClearDevice();
+        ld::draw_part(p);
     });
     for (const EditorHold& hold : holds) {
         SCOPED_TRACE(std::string("part ") + std::to_string(hold.part) + ", key " + hold.key);
-        graph_testing::Script script;
-        script.key(uint8_t('0' + hold.part));
-        script.tokens(repeated(hold.key, hold.presses) + "ESC ESC");
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - 1;  // the first code opened the editor
-            if (moves < 1 || moves > hold.presses || !problem.empty()) return;
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, hold.presses)) return;
-            // The cylinder first, the wheel over it.
-            std::vector<uint8_t> expected(size_t(width) * height, BLACK);
-            for (int p = 1; p <= ld::part_count; ++p)
-                paint_over(expected, p == hold.part ? shifted(layers[p], width, height, dx, dy, BLACK) : layers[p],
-                           BLACK);
-            ++checks;
-            const std::string difference =
-                page_difference(graph_testing::page(graph_testing::visual_page()), expected, width);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(ld::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+        // The cylinder first, the wheel over it.
+        const int checks = check_editor_hold(ld::run, hold, [&](long dx, long dy) {
+            return parts_with_one_moved(layers, hold.part, dx, dy, width, height, BLACK);
+        });
         EXPECT_GT(checks, 150);
     }
 }

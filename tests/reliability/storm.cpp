@@ -222,12 +222,6 @@ void paint_over(std::vector<uint8_t>& page, const std::vector<uint8_t>& layer, u
         if (layer[i] != background) page[i] = layer[i];
 }
 
-bool checked_press(long shift, long presses, long last) {
-    const long distance = std::labs(shift);
-    const bool near_a_wrap = std::labs(distance - 32768) <= 1000 || std::labs(distance - 65536) <= 1000;
-    return distance <= 1000 || (near_a_wrap && presses % 5 == 0) || presses % 25 == 0 || presses == last;
-}
-
 namespace {
 
 int reference_mode = MODE_640x480;
