@@ -162,6 +162,53 @@ std::vector<uint8_t> KeyDrivenStorm::replay_page(int keys_read) const {
     return page;
 }
 
+// --- Animations -----------------------------------------------------------------
+
+void BurstStorm::run(int codes) {
+    std::string problem;
+    while (codes_ < codes && problem.empty()) {
+        const int frame = std::uniform_int_distribution<int>(0, 8)(random());
+        const int burst = std::uniform_int_distribution<int>(1, 40)(random());
+        gt::Script script;
+        if (set_up) set_up(script, frame);
+        int burst_codes = 0;
+        for (int i = 0; i < burst; ++i) {
+            const KeyCodes key = keys_.next_codes();
+            script.keys_from(key, frame);
+            burst_codes += key.count;
+        }
+        script.frames = frame + 3;  // a burst without codes leaves it running
+        int frames = 0;
+        gt::Hooks hooks;
+        hooks.on_frame = [&](int shown) {
+            frames = shown;
+            if (!check_frame) return;
+            const std::string found = check_frame(shown);
+            if (problem.empty()) problem = found;
+        };
+        const gt::Ending end = gt::run_with(program_, script, hooks);
+        const std::string where = "seed " + std::to_string(seed_) + ", run " + std::to_string(runs_);
+        if (burst_codes == 0) {
+            ASSERT_EQ(end, gt::Ending::FramesDone) << where;
+        } else {
+            ASSERT_EQ(end, gt::Ending::Returned) << where;
+            ASSERT_EQ(frames, std::max(frame, 1)) << where;
+            ASSERT_GT(gt::queued_codes(), 0) << "the key was taken from the queue; " << where;
+            ASSERT_LE(gt::queued_codes(), KeyQueue::capacity) << where;
+        }
+        if (problem.empty() && check_run) problem = check_run(end, frames);
+        if (!problem.empty()) problem += "; " + where;
+        codes_ += burst_codes;
+        ++runs_;
+    }
+    EXPECT_EQ(problem, "");
+}
+
+std::string BurstStorm::summary() const {
+    return std::string(name_) + " storm: seed " + std::to_string(seed_) + ", " + std::to_string(codes_) +
+           " codes in " + std::to_string(runs_) + " bursts";
+}
+
 // --- Pages --------------------------------------------------------------------------
 
 uint64_t page_hash(const std::vector<uint8_t>& pixels) {

@@ -92,6 +92,41 @@ private:
     int runs_ = 0;
 };
 
+// Runs an animation that any key with a code ends, under bursts of 1 to 40
+// keys from a KeyStorm, each burst due at a random frame from 0 to 8, until
+// the bursts have given `codes` codes. A burst without codes must leave the
+// animation running; any other must end it after the frame in progress and
+// stay in the queue (which never holds more than it can).
+class BurstStorm {
+public:
+    BurstStorm(const char* name, void (*program)(), uint64_t seed)
+        : name_(name), program_(program), seed_(seed), keys_(seed) {}
+
+    // Called as each run is set up, after the frame the burst is due at is
+    // chosen and before its keys are: adds what else the run needs (mouse
+    // positions, the trace), drawing any random choice from random().
+    std::function<void(gt::Script& script, int burst_frame)> set_up;
+    // Called after each frame and after each run (with how it ended and the
+    // frames shown): empty, else what went wrong.
+    std::function<std::string(int frame)> check_frame;
+    std::function<std::string(gt::Ending ending, int frames)> check_run;
+
+    // Runs the storm; a failure names the seed and the run.
+    void run(int codes);
+
+    std::mt19937_64& random() { return keys_.random(); }
+    // "NAME storm: seed S, C codes in R bursts".
+    std::string summary() const;
+
+private:
+    const char* name_;
+    void (*program_)();
+    uint64_t seed_;
+    KeyStorm keys_;
+    int codes_ = 0;
+    int runs_ = 0;
+};
+
 // Appends the bytes of each value to `key`: a key that tells states apart by
 // the values a picture depends on.
 template <typename... T>
