@@ -66,14 +66,9 @@ std::string load(const Model& m) {
 }
 
 // The eight parts on the background.
-void draw() {
-    SetBkColor(backhoe::background_color());
-    ClearDevice();
-    backhoe::draw_all_parts();
-}
-
 const DrawnProgram<Model> program = {"backhoe", backhoe::run, MODE_640x480, [] { return backhoe::model; },
-                                     limits_problem, drawing_key, load, draw};
+                                     limits_problem, drawing_key, load, backhoe::background_color,
+                                     backhoe::draw_all_parts};
 
 bool at_a_limit(double stroke, double min, double max) { return stroke == min || stroke == max; }
 

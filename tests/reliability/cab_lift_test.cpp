@@ -77,14 +77,9 @@ std::string load(const State& s) {
 }
 
 // Each part drawn once, by exclusive-or, onto a black page.
-void draw() {
-    SetBkColor(BLACK);
-    ClearDevice();
-    cab_lift::draw_all_parts();
-}
-
 const DrawnProgram<State> program = {"cab_lift", cab_lift::run, MODE_640x480, [] { return cab_lift::state; },
-                                     limits_problem, drawing_key, load, draw};
+                                     limits_problem, drawing_key, load, [] { return int(BLACK); },
+                                     cab_lift::draw_all_parts};
 
 TEST(CabLiftStorm, EachPartStaysOnTheScreenExactlyOnceAndEveryValueInItsLimits) {
     // The default seed is one whose storm also empties both masses (the

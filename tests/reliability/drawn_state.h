@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "graph.h"
 #include "graph_testing.h"
 #include "tests/reliability/storm.h"
 
@@ -40,7 +41,9 @@ struct DrawnProgram {
     // what follows from them. Empty when the recomputed values are the
     // state's own, else what differs.
     std::string (*load)(const State&);
-    // Draws the loaded state on the active page, cleared first.
+    // The colour the picture is drawn on, and the drawing of the loaded
+    // state over it.
+    int (*background)();
     void (*draw)();
 };
 
@@ -111,6 +114,12 @@ private:
         checkpoints_.push_back({keys_read, hash, state});
     }
 
+    void draw_afresh() {
+        SetBkColor(program_.background());
+        ClearDevice();
+        program_.draw();
+    }
+
     // Each kept frame against its state drawn afresh, all in one window.
     void check_frames() {
         if (!problem_.empty()) return;
@@ -127,14 +136,14 @@ private:
                 const std::string key = program_.drawing_key(c.state);
                 auto found = fresh_hashes_.find(key);
                 if (found == fresh_hashes_.end()) {
-                    program_.draw();
+                    draw_afresh();
                     found = fresh_hashes_.emplace(key, page_hash(graph_testing::page(graph_testing::active_page())))
                                 .first;
                     ++drawn_afresh_;
                 }
                 if (found->second != c.page_hash) {
                     wrong = &c;
-                    program_.draw();
+                    draw_afresh();
                     expected = graph_testing::page(graph_testing::active_page());
                     return;
                 }

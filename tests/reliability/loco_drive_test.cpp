@@ -109,14 +109,8 @@ std::string load(const Loco& s) {
     return "";
 }
 
-void draw() {
-    SetBkColor(BLACK);
-    ClearDevice();
-    ld::draw_all_parts();
-}
-
-const DrawnProgram<Loco> program = {"loco_drive", ld::run, MODE_800x600, capture, limits_problem, drawing_key,
-                                    load, draw};
+const DrawnProgram<Loco> program = {"loco_drive", ld::run, MODE_800x600, capture, limits_problem, drawing_key, load,
+                                    [] { return int(BLACK); }, ld::draw_all_parts};
 
 TEST(LocoDriveStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
     const uint64_t seed = storm_seed(3003);
