@@ -327,21 +327,21 @@ std::vector<std::pair<double, double>> course_in_window(const Primitive& p, int 
     const double right = width - 1, bottom = height - 1;
     auto inside = [&](double x, double y) { return x >= 0 && x <= right && y >= 0 && y <= bottom; };
     if (p.circle) {
-        const double r = double(p.radius), cx = double(p.x1), cy = double(p.y1);
-        for (int x = 0; x < width; ++x) {
-            const double d = x - cx;
-            if (std::fabs(d) > r) continue;
-            const double half = std::sqrt(r * r - d * d);
-            for (double y : {cy - half, cy + half})
-                if (inside(x, y)) points.emplace_back(x, y);
-        }
-        for (int y = 0; y < height; ++y) {
-            const double d = y - cy;
-            if (std::fabs(d) > r) continue;
-            const double half = std::sqrt(r * r - d * d);
-            for (double x : {cx - half, cx + half})
-                if (inside(x, y)) points.emplace_back(x, y);
-        }
+        // Where the circle crosses each column of the window, then each row.
+        const double r = double(p.radius);
+        auto crossings = [&](int lines, double centre_along, double centre_across, bool columns) {
+            for (int i = 0; i < lines; ++i) {
+                const double d = i - centre_along;
+                if (std::fabs(d) > r) continue;
+                const double half = std::sqrt(r * r - d * d);
+                for (double across : {centre_across - half, centre_across + half}) {
+                    const double x = columns ? i : across, y = columns ? across : i;
+                    if (inside(x, y)) points.emplace_back(x, y);
+                }
+            }
+        };
+        crossings(width, double(p.x1), double(p.y1), true);
+        crossings(height, double(p.y1), double(p.x1), false);
         return points;
     }
     // The segment cut to the window (Liang-Barsky), less its last pixel.
