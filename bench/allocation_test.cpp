@@ -11,14 +11,10 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "backhoe/backhoe.h"
-#include "cab_lift/cab_lift.h"
-#include "gear_train/gear_train.h"
 #include "graph_testing.h"
-#include "ic_engine/ic_engine.h"
-#include "jointed_arm/jointed_arm.h"
-#include "loco_drive/loco_drive.h"
+#include "tools/registry/registry.h"
 
 // --- Counting allocations -------------------------------------------------
 
@@ -93,105 +89,84 @@ struct Counts {
 
 // --- Animations: counted at frames -------------------------------------------
 
-struct AnimationCase {
-    const char* name;
-    void (*program)();
-    int warm_up;  // frames before counting starts
-    int n;        // frames in each counted stretch
-    // Adds the script's events for the stretch of frames starting at `from`.
-    void (*events)(Script& script, int from, int n);
-};
+// The counted stretches of an animation are its registry tour: its keys due
+// at the stretch's start, and the mouse sweeping the window, re-posing the
+// arm every frame, where the program follows it.
+constexpr int warm_up_frames = 20;
 
-void no_events(Script&, int, int) {}
-
-void gear_keys(Script& script, int from, int) {
-    script.key('a', from + 2).key('a', from + 4).key('z', from + 6).key('z', from + 8);
+void tour_events(const registry::Program& program, Script& script, int from, int frames) {
+    script.tokens(program.tour_keys, from);
+    if (!program.follows_mouse) return;
+    for (int i = 0; i < frames; ++i)
+        script.mouse_at((i * 37) % program.width, (i * 23) % program.height, from + i);
 }
 
-// The mouse sweeps the window, re-posing the arm every frame.
-void arm_mouse(Script& script, int from, int n) {
-    for (int i = 0; i < n; ++i) script.mouse_at((i * 37) % 800, (i * 23) % 600, from + i);
+std::vector<registry::Program> of_kind(registry::Kind kind) {
+    std::vector<registry::Program> found;
+    for (const auto& program : registry::programs())
+        if (program.kind == kind) found.push_back(program);
+    return found;
 }
-
-const AnimationCase animation_cases[] = {
-    {"gear_train", gear_train::run, 20, 40, gear_keys},
-    // One turn of the crank is about 1257 frames: flame, spark and all.
-    {"ic_engine", ic_engine::run, 20, 1300, no_events},
-    {"jointed_arm", jointed_arm::run, 20, 100, arm_mouse},
-};
 
 // Counts a run of the animation; `per_frame` runs at every frame besides.
-Counts count_frames(const AnimationCase& c, void (*per_frame)()) {
+Counts count_frames(const registry::Program& program, void (*per_frame)()) {
+    const int n = program.tour_frames;
     Script script;
-    for (int from : {0, c.warm_up, c.warm_up + c.n}) c.events(script, from, from == 0 ? c.warm_up : c.n);
-    script.frames = c.warm_up + 2 * c.n;
+    tour_events(program, script, 0, warm_up_frames);
+    tour_events(program, script, warm_up_frames, n);
+    tour_events(program, script, warm_up_frames + n, n);
+    script.frames = warm_up_frames + 2 * n;
     Counts counts;
     graph_testing::Hooks hooks;
     hooks.on_frame = [&](int frame) {
         if (per_frame) per_frame();
         for (int i = 0; i < 3; ++i)
-            if (frame == c.warm_up + i * c.n) counts.at[i] = allocations;
+            if (frame == warm_up_frames + i * n) counts.at[i] = allocations;
     };
-    EXPECT_EQ(graph_testing::run_with(c.program, script, hooks), graph_testing::Ending::FramesDone);
-    EXPECT_GE(counts.at[2], 0) << "the run ended before frame " << c.warm_up + 2 * c.n;
+    EXPECT_EQ(graph_testing::run_with(program.run, script, hooks), graph_testing::Ending::FramesDone);
+    EXPECT_GE(counts.at[2], 0) << "the run ended before frame " << warm_up_frames + 2 * n;
     return counts;
 }
 
-// Test names and messages show the program's name.
-void PrintTo(const AnimationCase& c, std::ostream* out) { *out << c.name; }
-
-class AnimationAllocations : public testing::TestWithParam<AnimationCase> {};
+class AnimationAllocations : public testing::TestWithParam<registry::Program> {};
 
 TEST_P(AnimationAllocations, NoFrameAllocates) {
     SKIP_UNLESS_COUNTING();
-    const AnimationCase& c = GetParam();
-    const Counts counts = count_frames(c, nullptr);
+    const registry::Program& program = GetParam();
+    const Counts counts = count_frames(program, nullptr);
     EXPECT_EQ(counts.over_2n(), counts.over_n())
-        << counts.over_n() << " allocations over " << c.n << " frames, " << counts.over_2n() << " over "
-        << 2 * c.n;
+        << counts.over_n() << " allocations over " << program.tour_frames << " frames, " << counts.over_2n()
+        << " over " << 2 * program.tour_frames;
 }
 
 // The count sees an allocation made once a frame (here by the hook itself).
 TEST(AllocationCount, SeesOneAllocationAFrame) {
     SKIP_UNLESS_COUNTING();
     static void* volatile block;
-    const Counts counts = count_frames(animation_cases[0], [] {
+    const registry::Program animation = of_kind(registry::Kind::animation).front();
+    const Counts counts = count_frames(animation, [] {
         block = std::malloc(8);
         std::free(block);
     });
-    EXPECT_EQ(counts.over_2n() - counts.over_n(), animation_cases[0].n);
+    EXPECT_EQ(counts.over_2n() - counts.over_n(), animation.tour_frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, AnimationAllocations, testing::ValuesIn(animation_cases),
+INSTANTIATE_TEST_SUITE_P(Programs, AnimationAllocations, testing::ValuesIn(of_kind(registry::Kind::animation)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Key-driven programs: counted at keys ------------------------------------
 
-struct KeyCase {
-    const char* name;
-    void (*program)();
-    // One round of keys through every command, the part editor (with its
-    // help), the help and credits screens, ending back in the command loop.
-    const char* round;
-};
-
-const KeyCase key_cases[] = {
-    {"backhoe", backhoe::run, "p o l k m n t t ; x < x 3 c s t f d y g ; x ESC p a"},
-    {"cab_lift", cab_lift::run, "p o m n r e y t g p o a d a ; x 2 c s t f d y g ; x ESC p a"},
-    {"loco_drive", loco_drive::run, "p o d f g y x z b q w ; x < x 1 c s t f d y g ; x ESC p a"},
-};
-
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
-class KeyAllocations : public testing::TestWithParam<KeyCase> {};
+// The counted rounds are the program's registry tour: every command, the
+// part editor, the help and credits screens, ending back in the command loop.
+class KeyAllocations : public testing::TestWithParam<registry::Program> {};
 
 TEST_P(KeyAllocations, NoKeyAllocates) {
     SKIP_UNLESS_COUNTING();
-    const KeyCase& c = GetParam();
+    const registry::Program& program = GetParam();
     constexpr int rounds_per_stretch = 3;
     Script script;
-    for (int round = 0; round < 1 + 2 * rounds_per_stretch; ++round) script.tokens(c.round);
-    const int round_codes = int(graph_testing::parse_key_tokens(c.round).size());
+    for (int round = 0; round < 1 + 2 * rounds_per_stretch; ++round) script.tokens(program.tour_keys);
+    const int round_codes = int(graph_testing::parse_key_tokens(program.tour_keys).size());
     const int n = rounds_per_stretch * round_codes;
     Counts counts;
     graph_testing::Hooks hooks;
@@ -199,13 +174,13 @@ TEST_P(KeyAllocations, NoKeyAllocates) {
         for (int i = 0; i < 3; ++i)
             if (keys_read == round_codes + i * n) counts.at[i] = allocations;
     };
-    ASSERT_EQ(graph_testing::run_with(c.program, script, hooks), graph_testing::Ending::ScriptEnded);
+    ASSERT_EQ(graph_testing::run_with(program.run, script, hooks), graph_testing::Ending::ScriptEnded);
     ASSERT_GE(counts.at[2], 0) << "the run ended before reading all its keys";
     EXPECT_EQ(counts.over_2n(), counts.over_n())
         << counts.over_n() << " allocations over " << n << " keys, " << counts.over_2n() << " over " << 2 * n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, KeyAllocations, testing::ValuesIn(key_cases),
+INSTANTIATE_TEST_SUITE_P(Programs, KeyAllocations, testing::ValuesIn(of_kind(registry::Kind::keys)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Clears, memset and memcpy, the two animation frames through the platform
 // and through SDL's software renderer, the random lines.
@@ -15,3 +16,13 @@ void register_present_benchmarks(bool display, const std::string& no_display);
 void close_present_windows();
 // The heaviest key of each key-driven program, headless.
 void register_key_benchmarks();
+
+// A key benchmark: its registered name, what it times, and the client area
+// of its program (the page a memset is measured against).
+struct KeyBenchmark {
+    std::string name;
+    std::string what;
+    int width;
+    int height;
+};
+const std::vector<KeyBenchmark>& key_benchmarks();

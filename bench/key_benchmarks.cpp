@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "backhoe/backhoe.h"
 #include "bench/benchmarks.h"
-#include "cab_lift/cab_lift.h"
 #include "graph_testing.h"
-#include "loco_drive/loco_drive.h"
+#include "tools/registry/registry.h"
 
 namespace {
 
@@ -24,22 +22,32 @@ double cpu_now() {
 }
 
 struct KeyCase {
-    const char* name;
+    KeyBenchmark benchmark;
     void (*program)();
-    const char* tokens;  // the keys of one run
+    std::string tokens;  // the keys of one run
     uint8_t timed_code;  // the key whose handling is timed
 };
 
-// Each run starts from the program's start state; p sixteen times stays
-// within every stroke's limits, so every key moves the machine.
-constexpr const char* sixteen_p = "p p p p p p p p p p p p p p p p";
-const KeyCase key_cases[] = {
-    {"key/backhoe p", backhoe::run, sixteen_p, 'p'},
-    {"key/cab_lift p", cab_lift::run, sixteen_p, 'p'},
-    {"key/loco_drive p", loco_drive::run, sixteen_p, 'p'},
-    // ";" is F1's second code: the main help screen's text; x dismisses it.
-    {"key/cab_lift help screen", cab_lift::run, "; x ; x ; x ; x ; x ; x ; x ; x", ';'},
-};
+// Each run starts from the program's start state. p moves every key-driven
+// machine (a cylinder's stroke, or the wheel); sixteen times stays within
+// every limit, so every key moves it.
+const std::vector<KeyCase>& key_cases() {
+    static const std::vector<KeyCase> cases = [] {
+        std::vector<KeyCase> cases;
+        for (const auto& program : registry::programs()) {
+            if (program.kind != registry::Kind::keys) continue;
+            const std::string name = program.name;
+            cases.push_back({{"key/" + name + " p", name + " p", program.width, program.height}, program.run,
+                             "p p p p p p p p p p p p p p p p", 'p'});
+        }
+        // ";" is F1's second code: the main help screen's text; x dismisses it.
+        const auto* cab_lift = registry::find("cab_lift");
+        cases.push_back({{"key/cab_lift help screen", "cab_lift help screen", cab_lift->width, cab_lift->height},
+                         cab_lift->run, "; x ; x ; x ; x ; x ; x ; x ; x", ';'});
+        return cases;
+    }();
+    return cases;
+}
 
 // One run of the program per iteration; its time is the mean over the run
 // of the timed keys, leaving out the first (caches still cold).
@@ -74,6 +82,15 @@ void key_handling(benchmark::State& state, const KeyCase* key_case) {
 }  // namespace
 
 void register_key_benchmarks() {
-    for (const KeyCase& c : key_cases)
-        benchmark::RegisterBenchmark(c.name, key_handling, &c)->UseManualTime()->Iterations(3);
+    for (const KeyCase& c : key_cases())
+        benchmark::RegisterBenchmark(c.benchmark.name.c_str(), key_handling, &c)->UseManualTime()->Iterations(3);
+}
+
+const std::vector<KeyBenchmark>& key_benchmarks() {
+    static const std::vector<KeyBenchmark> benchmarks = [] {
+        std::vector<KeyBenchmark> list;
+        for (const KeyCase& c : key_cases()) list.push_back(c.benchmark);
+        return list;
+    }();
+    return benchmarks;
 }

@@ -17,11 +17,18 @@
 #include "bench/idle_cpu.h"
 #include "bench/ratio_table.h"
 #include "bench/xvfb.h"
+#include "tools/registry/registry.h"
 
 namespace {
 
 constexpr double idle_seconds = 5;
-const char* const key_driven[] = {"cab_lift", "backhoe", "loco_drive"};
+
+std::vector<std::string> key_driven() {
+    std::vector<std::string> names;
+    for (const auto& program : registry::programs())
+        if (program.kind == registry::Kind::keys) names.push_back(program.name);
+    return names;
+}
 
 std::vector<RatioRow> table_rows() {
     std::vector<RatioRow> rows = {
@@ -62,17 +69,12 @@ std::vector<RatioRow> table_rows() {
                     "expand/random page to 32-bit", "memcpy/32-bit frame", 0, "report"});
     rows.push_back({"present in a window (Xvfb), platform", "SDL default renderer", "present/platform window",
                     "present/SDL default renderer", 0.2, "<= 0.2 (5 x faster)"});
-    rows.push_back({"backhoe p, key to next wait", "memset of the page", "key/backhoe p", "memset/640x480", 0,
-                    "report"});
-    rows.push_back({"cab_lift p, key to next wait", "memset of the page", "key/cab_lift p", "memset/640x480", 0,
-                    "report"});
-    rows.push_back({"loco_drive p, key to next wait", "memset of the page", "key/loco_drive p",
-                    "memset/800x600", 0, "report"});
-    rows.push_back({"cab_lift help screen, key to next wait", "memset of the page", "key/cab_lift help screen",
-                    "memset/640x480", 0, "report"});
-    for (const char* program : key_driven)
-        rows.push_back({std::string(program) + " waiting in ReadKey 5 s (window)", "one core",
-                        std::string("idle/") + program, "idle/wall", 0.01, "<= 0.01"});
+    for (const KeyBenchmark& key : key_benchmarks())
+        rows.push_back({key.what + ", key to next wait", "memset of the page", key.name,
+                        "memset/" + std::to_string(key.width) + "x" + std::to_string(key.height), 0, "report"});
+    for (const std::string& program : key_driven())
+        rows.push_back({program + " waiting in ReadKey 5 s (window)", "one core", "idle/" + program, "idle/wall",
+                        0.01, "<= 0.01"});
     return rows;
 }
 
@@ -92,8 +94,8 @@ std::string own_directory() {
 
 void measure_idle(CollectingReporter& results, bool display, const std::string& no_display) {
     std::vector<std::string> programs;
-    for (const char* program : key_driven) {
-        const std::string name = std::string("idle/") + program;
+    for (const std::string& program : key_driven()) {
+        const std::string name = "idle/" + program;
         if (!display) {
             results.errors[name] = no_display;
             continue;
@@ -101,7 +103,7 @@ void measure_idle(CollectingReporter& results, bool display, const std::string& 
         programs.push_back(own_directory() + "/" + program);
     }
     if (programs.empty()) return;
-    std::printf("measuring %s waiting for a key, %g s...\n", "cab_lift, backhoe and loco_drive", idle_seconds);
+    std::printf("measuring the key-driven programs waiting for a key, %g s...\n", idle_seconds);
     std::fflush(stdout);
     for (const IdleCost& cost : measure_idle_programs(programs, idle_seconds)) {
         const std::string name = "idle/" + cost.program;

@@ -2,8 +2,8 @@
 #
 # A program is a library NAME_lib with its procedures and state (namespace
 # NAME, entry point NAME::run), the executable NAME built from main.cpp, and
-# a GoogleTest binary NAME_tests run headless. `cmake --install` puts the
-# executable in bin/.
+# a GoogleTest binary NAME_tests run headless (when BUILD_TESTS is on).
+# `cmake --install` puts the executable in bin/.
 include(GNUInstallDirs)
 
 function(add_program name)
@@ -20,7 +20,7 @@ function(add_program name)
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${name}>\"
       COMMAND_ERROR_IS_FATAL ANY)")
   endif()
-  if(PROGRAM_TESTS)
+  if(PROGRAM_TESTS AND BUILD_TESTS)
     add_executable(${name}_tests ${PROGRAM_TESTS})
     target_link_libraries(${name}_tests PRIVATE ${name}_lib platform_testing GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)

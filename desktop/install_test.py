@@ -5,7 +5,9 @@ build tree; each installed program, started from elsewhere as its menu entry
 starts it, opens its window under its entry's name. Then ./run --uninstall
 removes every installed file.
 
-    install_test.py --build DIR --source DIR PROGRAM...
+    install_test.py --build DIR --source DIR --bin DIR
+
+The programs are those of the registry, as the snapshot tool in --bin has it.
 """
 
 import argparse
@@ -17,7 +19,6 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
-import cases  # noqa: E402
 import harness  # noqa: E402
 from harness import Failure, check  # noqa: E402
 
@@ -127,7 +128,7 @@ def shows_a_drawing(app, timeout=3.0):
         time.sleep(0.1)
 
 
-def check_programs_start(prefix, entries, out_dir):
+def check_programs_start(prefix, entries, programs, out_dir):
     """Each program, found through its entry's Exec on a PATH that leads to
     the prefix, starts in a directory of its own and shows a window titled
     with the entry's Name; its end key ends it cleanly."""
@@ -141,7 +142,7 @@ def check_programs_start(prefix, entries, out_dir):
             app = harness.Program(xvfb, binary, entry["Name"])
             check(app.name() == entry["Name"], "%s's window is titled %r" % (name, app.name()))
             check(shows_a_drawing(app), "%s's window shows one colour only" % name)
-            app.keys(cases.PROGRAMS[name][2])
+            app.keys(harness.keysym(programs[name]["end_key"]))
             status = app.wait_exit(3)
             check(status == 0, "%s ended with status %d: %s" % (name, status, app.stderr()))
     os.chdir(out_dir)
@@ -153,15 +154,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
-    parser.add_argument("programs", nargs="+")
+    parser.add_argument("--bin", required=True, help="where the built snapshot tool is")
     args = parser.parse_args()
+    programs = harness.programs(args.bin)
     out_dir = tempfile.mkdtemp(prefix="install-test-")
     prefix = os.path.join(out_dir, "prefix")
     try:
         install(args.build, prefix)
-        check_files(prefix, args.programs, args.build, args.source)
-        entries = check_entries(prefix, args.programs)
-        check_programs_start(prefix, entries, out_dir)
+        check_files(prefix, programs, args.build, args.source)
+        entries = check_entries(prefix, programs)
+        check_programs_start(prefix, entries, programs, out_dir)
         harness.run([os.path.join(args.source, "run"), "--uninstall", prefix], timeout=30)
         left = files_under(prefix)
         check(not left, "./run --uninstall left %s" % sorted(left))
@@ -169,7 +171,7 @@ def main():
         print("FAILED: %s (files in %s)" % (failure, out_dir))
         return 1
     shutil.rmtree(out_dir)
-    print("passed: installed, validated, started and uninstalled %s" % " ".join(args.programs))
+    print("passed: installed, validated, started and uninstalled %s" % " ".join(programs))
     return 0
 
 

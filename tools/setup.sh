@@ -1,14 +1,17 @@
-# Shared by ./run and ./test: install the Debian packages the suite needs when
-# any is missing, then configure and build into build/ (incremental).
+# Shared by ./run and ./test: install the Debian packages a task needs when
+# any is missing, and configure and build into build/ (incremental).
 # Sourced, not run: it defines functions and uses `set -e` from its caller.
 
-packages=(g++ cmake pkg-config libsdl2-dev libfreetype-dev fonts-liberation libpng-dev
-          libgtest-dev libbenchmark-dev xvfb xdotool x11-apps libx11-dev python3
-          desktop-file-utils clang libclang-rt-14-dev)
+# Building and running the programs.
+run_packages=(g++ cmake pkg-config libsdl2-dev libfreetype-dev fonts-liberation)
+# The tests, the snapshot tool and the benchmark besides.
+test_packages=(libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps libx11-dev python3
+               desktop-file-utils clang libclang-rt-14-dev)
 
+# install_missing_packages PACKAGE...: installs those that are missing.
 install_missing_packages() {
     local missing=() p
-    for p in "${packages[@]}" "$@"; do
+    for p in "$@"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -27,8 +30,17 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build [CMAKE OPTIONS...]: configure build/ once, then build everything.
-build() {
+# configure [CMAKE OPTIONS...]: configures build/ with the options. Without
+# options a build/ already configured is left as it is (building it
+# re-configures it when a CMake file changed).
+configure() {
+    if [ $# -eq 0 ] && [ -f build/CMakeCache.txt ]; then return 0; fi
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build build -j "$(nproc)"
+}
+
+# build [TARGET...]: builds those targets of build/, or all of them.
+build() {
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build build -j "$(nproc)" "${targets[@]}"
 }

@@ -19,18 +19,12 @@
 #include "gear_train/gear_train.h"
 #include "graph.h"
 #include "gear_train/state.h"
+#include "tests/reliability/soak.h"
 #include "tests/reliability/storm.h"
 
 namespace {
 
 using namespace reliability;
-namespace gt = graph_testing;
-
-struct Sample {
-    int frame;
-    double gear_angle;
-    std::vector<uint8_t> shown;
-};
 
 // The angle after `frames` frames, added up as the program adds it.
 double angle_after(int frames) {
@@ -39,49 +33,33 @@ double angle_after(int frames) {
     return angle;
 }
 
-std::vector<uint8_t> fresh_frame(double angle) {
-    std::vector<uint8_t> page;
-    run_reference(MODE_800x600, [&] {
-        ClearDevice();
-        SetColor(WHITE);
-        for (const gear_train::SceneGear& gear : gear_train::scene) {
-            const gear_train::Point centre = gear_train::gear_centre(gear, GetMaxX(), GetMaxY());
-            gear_train::draw_gear(8, gear.direction, centre.x, centre.y, gear.pitch_radius, angle);
-        }
-        page = gt::page(0);
-    });
-    return page;
+void draw_gears(double angle) {
+    SetColor(WHITE);
+    for (const gear_train::SceneGear& gear : gear_train::scene) {
+        const gear_train::Point centre = gear_train::gear_centre(gear, GetMaxX(), GetMaxY());
+        gear_train::draw_gear(8, gear.direction, centre.x, centre.y, gear.pitch_radius, angle);
+    }
 }
 
 // Runs `frames` frames (with frame_offset > 0, the angle set to start_angle
 // as the first begins) and keeps frame n - 1 (the page frame n shows, whose
 // angle the state holds when frame n begins) for every 1/10 of the frames.
 std::vector<Sample> run_and_sample(int frames, int frame_offset, double start_angle) {
-    gt::Script script;
-    script.frames = frames;
-    std::vector<Sample> samples;
-    gt::Hooks hooks;
-    hooks.on_frame = [&](int frame) {
-        if (frame == 1 && frame_offset > 0) gear_train::state.gear_angle = start_angle;
-        if (frame > 1 && frame % (frames / 10) == 1)
-            samples.push_back({frame_offset + frame - 1, gear_train::state.gear_angle, gt::page(gt::visual_page())});
-    };
-    EXPECT_EQ(gt::run_with(gear_train::run, script, hooks), gt::Ending::FramesDone);
-    return samples;
-}
-
-void expect_drawn_right(const std::vector<Sample>& samples) {
-    for (const Sample& sample : samples)
-        EXPECT_EQ(page_difference(sample.shown, fresh_frame(sample.gear_angle), 800), "")
-            << "frame " << sample.frame;
+    return sample_frames(
+        gear_train::run, frames, frame_offset,
+        [&](int frame) {
+            if (frame == 1 && frame_offset > 0) gear_train::state.gear_angle = start_angle;
+            return gear_train::state.gear_angle;
+        },
+        [&](int frame) { return frame % (frames / 10) == 1; });
 }
 
 TEST(GearTrainSoak, TheFirstMillionFramesAreDrawnRightAndTheAngleAddsUpExactly) {
     constexpr int frames = 1'000'000;
     const std::vector<Sample> samples = run_and_sample(frames, 0, 0.0);
     ASSERT_EQ(samples.size(), 10u);
-    expect_drawn_right(samples);
-    EXPECT_EQ(samples.back().gear_angle, angle_after(frames));
+    expect_drawn_afresh(samples, MODE_800x600, draw_gears);
+    EXPECT_EQ(samples.back().variable, angle_after(frames));
 }
 
 TEST(GearTrainSoak, FramesUpToTheTenMillionthAreDrawnRight) {
@@ -90,13 +68,13 @@ TEST(GearTrainSoak, FramesUpToTheTenMillionthAreDrawnRight) {
     const double start = angle_after(last - run);
     const std::vector<Sample> samples = run_and_sample(run, last - run, start);
     ASSERT_EQ(samples.size(), 10u);
-    expect_drawn_right(samples);
+    expect_drawn_afresh(samples, MODE_800x600, draw_gears);
     EXPECT_EQ(samples.back().frame, last);
-    EXPECT_EQ(samples.back().gear_angle, angle_after(last));
+    EXPECT_EQ(samples.back().variable, angle_after(last));
 
     // What ten million additions of 0.01 have drifted from 100000 rad.
-    const std::vector<uint8_t> exact = fresh_frame(100000.0);
-    const std::string drift = page_difference(fresh_frame(angle_after(last)), exact, 800);
+    const std::vector<uint8_t> exact = fresh_frame(MODE_800x600, draw_gears, 100000.0);
+    const std::string drift = page_difference(fresh_frame(MODE_800x600, draw_gears, angle_after(last)), exact, 800);
     std::printf("gear_train soak: at frame %d the angle is %.9f rad; against 100000 rad: %s\n", last,
                 angle_after(last), drift.empty() ? "the same picture" : drift.c_str());
 }

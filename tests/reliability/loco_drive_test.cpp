@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +17,8 @@
 #include "loco_drive/loco_drive.h"
 #include "loco_drive/parts.h"
 #include "pixel.h"
+#include "tests/reliability/drawn_state.h"
+#include "tests/reliability/held_key.h"
 #include "tests/reliability/storm.h"
 
 namespace {
@@ -71,21 +72,10 @@ void restore_settings(const Loco& s) {
     ld::machine_reversed = s.reversed;
 }
 
-template <typename T>
-void append_bytes(std::string& key, const T& value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 std::string drawing_key(const Loco& s) {
     std::string key;
-    append_bytes(key, s.crank_angle);
-    append_bytes(key, s.view_angle);
-    append_bytes(key, s.offset_x);
-    append_bytes(key, s.offset_y);
-    append_bytes(key, s.scale);
-    append_bytes(key, s.color);
-    append_bytes(key, s.line_type);
-    append_bytes(key, s.reversed);
+    append_bytes(key, s.crank_angle, s.view_angle, s.offset_x, s.offset_y, s.scale, s.color, s.line_type,
+                 s.reversed);
     return key;
 }
 
@@ -109,108 +99,39 @@ std::string limits_problem(const Loco& s) {
     return "";
 }
 
-struct Checkpoint {
-    int keys_read;
-    uint64_t page_hash;
-    Loco state;
-};
-
-// Draws the state afresh on the active page; false when the recomputed
-// points differ from the state's own.
-bool draw_afresh(const Loco& s) {
+// The points recomputed from the crank angle.
+std::string load(const Loco& s) {
     restore_settings(s);
     ld::compute_geometry();
-    bool same_points = true;
     for (int i = 1; i <= ld::point_count; ++i)
-        same_points = same_points && ld::point_x[i] == s.point_x[i] && ld::point_y[i] == s.point_y[i];
-    SetBkColor(BLACK);
-    ClearDevice();
-    ld::draw_all_parts();
-    return same_points;
+        if (ld::point_x[i] != s.point_x[i] || ld::point_y[i] != s.point_y[i])
+            return "the points are not those of the crank angle";
+    return "";
 }
+
+const DrawnProgram<Loco> program = {"loco_drive", ld::run, MODE_800x600, capture, limits_problem, drawing_key, load,
+                                    [] { return int(BLACK); }, ld::draw_all_parts};
 
 TEST(LocoDriveStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
     const uint64_t seed = storm_seed(3003);
-    KeyStorm keys(seed);
-    KeyDrivenStorm storm(ld::run, seed, keys.keys(storm_codes(100'000)));
-
-    std::string problem;
-    int frames_since_key = 0;
-    std::vector<Checkpoint> checkpoints;
-    std::map<std::string, uint64_t> fresh_hashes;
-    int keys_checked = 0, checked = 0, drawn_afresh = 0;
+    DrawnStateStorm storm(program, seed, storm_codes(100'000));
     // How far the storm took the machine.
     int32_t lowest_scale = 1, highest_scale = 1, farthest_offset = 0;
-
-    storm.before_run = [&] {
-        frames_since_key = 0;
-        checkpoints.clear();
-    };
-    storm.on_frame = [&](int) { ++frames_since_key; };
-    // A key that drew no frame opened a help screen, the credits or the
-    // editor: there is no new frame to look at.
-    storm.on_read_key = [&](int keys_read) {
-        if (!problem.empty()) return;
-        const Loco state = capture();
-        const std::string limits = limits_problem(state);
-        if (!limits.empty()) problem = limits + "; " + storm.where(keys_read);
+    storm.on_key = [&](const Loco& state) {
         for (int p = 1; p <= ld::part_count; ++p) {
             lowest_scale = std::min(lowest_scale, state.scale[p]);
             highest_scale = std::max(highest_scale, state.scale[p]);
             farthest_offset = std::max({farthest_offset, std::abs(state.offset_x[p]), std::abs(state.offset_y[p])});
         }
-        if (frames_since_key == 0) return;
-        frames_since_key = 0;
-        ++keys_checked;
-        const uint64_t hash = visual_page_hash();
-        if (!checkpoints.empty() && checkpoints.back().page_hash == hash &&
-            drawing_key(checkpoints.back().state) == drawing_key(state))
-            return;
-        checkpoints.push_back({keys_read, hash, state});
-    };
-    storm.after_run = [&] {
-        if (!problem.empty()) return;
-        run_reference(MODE_800x600, [&] {
-            for (const Checkpoint& c : checkpoints) {
-                ++checked;
-                auto found = fresh_hashes.find(drawing_key(c.state));
-                if (found != fresh_hashes.end() && found->second == c.page_hash) continue;
-                if (!draw_afresh(c.state)) {
-                    problem = "the points are not those of the crank angle; " + storm.where(c.keys_read);
-                    return;
-                }
-                const uint64_t fresh = page_hash(graph_testing::page(0));
-                fresh_hashes[drawing_key(c.state)] = fresh;
-                ++drawn_afresh;
-                if (fresh != c.page_hash) {
-                    const std::vector<uint8_t> expected = graph_testing::page(0);
-                    problem = "the frame is not the state drawn afresh (" +
-                              page_difference(storm.replay_page(c.keys_read), expected, 800) + "); " +
-                              storm.where(c.keys_read);
-                    return;
-                }
-            }
-        });
     };
     storm.run();
-    EXPECT_EQ(problem, "");
-    EXPECT_GE(storm.codes(), storm_codes(100'000));
-    std::printf("loco_drive storm: seed %llu, %d codes, %d runs ended by ESC; the frame checked after %d keys: "
-                "%d changes, %d drawn afresh; scales %d to %d, offsets up to %d\n",
-                static_cast<unsigned long long>(seed), storm.codes(), storm.runs(), keys_checked, checked, drawn_afresh,
-                lowest_scale, highest_scale, farthest_offset);
+    std::printf("%s; scales %d to %d, offsets up to %d\n", storm.summary().c_str(), lowest_scale, highest_scale,
+                farthest_offset);
 }
 
 // --- Extreme settings ------------------------------------------------------------
 
 constexpr int width = 800, height = 600;
-
-struct Hold {
-    const char* setup;  // keys before the hold
-    const char* key;
-    int dx, dy;  // screen pixels per press
-    int presses;
-};
 
 std::string repeated(const char* token, int times) {
     std::string keys;
@@ -225,6 +146,12 @@ std::string repeated(const char* token, int times) {
 // every press the frame is the first one shifted by the distance moved, cut
 // at the window's edges; the drawing never comes back.
 TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
+    struct Hold {
+        const char* setup;  // keys before the hold
+        const char* key;
+        int dx, dy;  // screen pixels per press
+        int presses;
+    };
     const std::string to_30 = repeated("x", 29), to_minus_30 = repeated("z", 31);
     const Hold holds[] = {{to_30.c_str(), "f", 36, 0, 2000},
                           {to_30.c_str(), "g", 0, 30, 2400},
@@ -234,30 +161,14 @@ TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBac
         SCOPED_TRACE(std::string("key ") + hold.key + " at scale " + (hold.dx < 0 ? "-30" : "30"));
         graph_testing::Script script;
         script.tokens(hold.setup);
+        // The first frame: the program waits for the key after the setup.
+        graph_testing::run(ld::run, script);
+        const std::vector<uint8_t> first = graph_testing::page(graph_testing::visual_page());
         const int setup_codes = int(script.keys.size());
         script.tokens(repeated(hold.key, hold.presses) + "ESC");
-        std::vector<uint8_t> first;
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - setup_codes;
-            if (moves < 0 || !problem.empty()) return;
-            const std::vector<uint8_t>& shown = graph_testing::page(graph_testing::visual_page());
-            if (moves == 0) {
-                first = shown;
-                return;
-            }
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, hold.presses)) return;
-            ++checks;
-            const std::string difference = page_difference(shown, shifted(first, width, height, dx, dy, BLACK), width);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(ld::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+        const int checks =
+            check_held_key(ld::run, script, {setup_codes, hold.presses, hold.dx, hold.dy},
+                           [&](long dx, long dy) { return shifted(first, width, height, dx, dy, BLACK); });
         EXPECT_GT(checks, 100);
     }
 }
@@ -266,52 +177,22 @@ TEST(LocoDriveExtremes, TheDrawingHeldMovingSlidesOutOfTheWindowAndNeverComesBac
 // across, 20 up or down. Held for 3000 or 3600 presses the part slides out of
 // the window and stays out while the other part stays where it was.
 TEST(LocoDriveExtremes, APartHeldMovingInTheEditorSlidesOutOfTheWindowAndNeverComesBack) {
-    struct EditorHold {
-        int part;
-        const char* key;
-        int dx, dy, presses;
-    };
     const EditorHold holds[] = {{1, "f", 24, 0, 3000}, {2, "d", -24, 0, 3000}, {1, "y", 0, -20, 3600},
                                 {2, "g", 0, 20, 3600}};
     graph_testing::run(ld::run, graph_testing::Script{});
     const Loco start = capture();
-    std::vector<uint8_t> layers[ld::part_count + 1];
-    run_reference(MODE_800x600, [&] {
-        for (int p = 1; p <= ld::part_count; ++p) {
-            restore_settings(start);
-            ld::compute_geometry();
-            ClearDevice();
-            ld::draw_part(p);
-            layers[p] = graph_testing::page(0);
-        }
+    const std::vector<std::vector<uint8_t>> layers = part_layers(MODE_800x600, ld::part_count, [&](int p) {
+        restore_settings(start);
+        ld::compute_geometry();
+        ClearDevice();
+        ld::draw_part(p);
     });
     for (const EditorHold& hold : holds) {
         SCOPED_TRACE(std::string("part ") + std::to_string(hold.part) + ", key " + hold.key);
-        graph_testing::Script script;
-        script.key(uint8_t('0' + hold.part));
-        script.tokens(repeated(hold.key, hold.presses) + "ESC ESC");
-        std::string problem;
-        int checks = 0;
-        graph_testing::Hooks hooks;
-        hooks.on_read_key = [&](int keys_read) {
-            const long moves = keys_read - 1;  // the first code opened the editor
-            if (moves < 1 || moves > hold.presses || !problem.empty()) return;
-            const long dx = moves * hold.dx, dy = moves * hold.dy;
-            if (!checked_press(dx + dy, moves, hold.presses)) return;
-            // The cylinder first, the wheel over it.
-            std::vector<uint8_t> expected(size_t(width) * height, BLACK);
-            for (int p = 1; p <= ld::part_count; ++p)
-                paint_over(expected, p == hold.part ? shifted(layers[p], width, height, dx, dy, BLACK) : layers[p],
-                           BLACK);
-            ++checks;
-            const std::string difference =
-                page_difference(graph_testing::page(graph_testing::visual_page()), expected, width);
-            if (!difference.empty())
-                problem = "after " + std::to_string(moves) + " presses (" + std::to_string(dx + dy) +
-                          " pixels): " + difference;
-        };
-        EXPECT_EQ(graph_testing::run_with(ld::run, script, hooks), graph_testing::Ending::Returned);
-        EXPECT_EQ(problem, "");
+        // The cylinder first, the wheel over it.
+        const int checks = check_editor_hold(ld::run, hold, [&](long dx, long dy) {
+            return parts_with_one_moved(layers, hold.part, dx, dy, width, height, BLACK);
+        });
         EXPECT_GT(checks, 150);
     }
 }

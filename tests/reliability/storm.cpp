@@ -161,6 +161,53 @@ std::vector<uint8_t> KeyDrivenStorm::replay_page(int keys_read) const {
     return page;
 }
 
+// --- Animations -----------------------------------------------------------------
+
+void BurstStorm::run(int codes) {
+    std::string problem;
+    while (codes_ < codes && problem.empty()) {
+        const int frame = std::uniform_int_distribution<int>(0, 8)(random());
+        const int burst = std::uniform_int_distribution<int>(1, 40)(random());
+        gt::Script script;
+        if (set_up) set_up(script, frame);
+        int burst_codes = 0;
+        for (int i = 0; i < burst; ++i) {
+            const KeyCodes key = keys_.next_codes();
+            script.keys_from(key, frame);
+            burst_codes += key.count;
+        }
+        script.frames = frame + 3;  // a burst without codes leaves it running
+        int frames = 0;
+        gt::Hooks hooks;
+        hooks.on_frame = [&](int shown) {
+            frames = shown;
+            if (!check_frame) return;
+            const std::string found = check_frame(shown);
+            if (problem.empty()) problem = found;
+        };
+        const gt::Ending end = gt::run_with(program_, script, hooks);
+        const std::string where = "seed " + std::to_string(seed_) + ", run " + std::to_string(runs_);
+        if (burst_codes == 0) {
+            ASSERT_EQ(end, gt::Ending::FramesDone) << where;
+        } else {
+            ASSERT_EQ(end, gt::Ending::Returned) << where;
+            ASSERT_EQ(frames, std::max(frame, 1)) << where;
+            ASSERT_GT(gt::queued_codes(), 0) << "the key was taken from the queue; " << where;
+            ASSERT_LE(gt::queued_codes(), KeyQueue::capacity) << where;
+        }
+        if (problem.empty() && check_run) problem = check_run(end, frames);
+        if (!problem.empty()) problem += "; " + where;
+        codes_ += burst_codes;
+        ++runs_;
+    }
+    EXPECT_EQ(problem, "");
+}
+
+std::string BurstStorm::summary() const {
+    return std::string(name_) + " storm: seed " + std::to_string(seed_) + ", " + std::to_string(codes_) +
+           " codes in " + std::to_string(runs_) + " bursts";
+}
+
 // --- Pages --------------------------------------------------------------------------
 
 uint64_t page_hash(const std::vector<uint8_t>& pixels) {
@@ -221,12 +268,6 @@ void paint_over(std::vector<uint8_t>& page, const std::vector<uint8_t>& layer, u
         if (layer[i] != background) page[i] = layer[i];
 }
 
-bool checked_press(long shift, long presses, long last) {
-    const long distance = std::labs(shift);
-    const bool near_a_wrap = std::labs(distance - 32768) <= 1000 || std::labs(distance - 65536) <= 1000;
-    return distance <= 1000 || (near_a_wrap && presses % 5 == 0) || presses % 25 == 0 || presses == last;
-}
-
 namespace {
 
 int reference_mode = MODE_640x480;
@@ -280,21 +321,21 @@ std::vector<std::pair<double, double>> course_in_window(const Primitive& p, int 
     const double right = width - 1, bottom = height - 1;
     auto inside = [&](double x, double y) { return x >= 0 && x <= right && y >= 0 && y <= bottom; };
     if (p.circle) {
-        const double r = double(p.radius), cx = double(p.x1), cy = double(p.y1);
-        for (int x = 0; x < width; ++x) {
-            const double d = x - cx;
-            if (std::fabs(d) > r) continue;
-            const double half = std::sqrt(r * r - d * d);
-            for (double y : {cy - half, cy + half})
-                if (inside(x, y)) points.emplace_back(x, y);
-        }
-        for (int y = 0; y < height; ++y) {
-            const double d = y - cy;
-            if (std::fabs(d) > r) continue;
-            const double half = std::sqrt(r * r - d * d);
-            for (double x : {cx - half, cx + half})
-                if (inside(x, y)) points.emplace_back(x, y);
-        }
+        // Where the circle crosses each column of the window, then each row.
+        const double r = double(p.radius);
+        auto crossings = [&](int lines, double centre_along, double centre_across, bool columns) {
+            for (int i = 0; i < lines; ++i) {
+                const double d = i - centre_along;
+                if (std::fabs(d) > r) continue;
+                const double half = std::sqrt(r * r - d * d);
+                for (double across : {centre_across - half, centre_across + half}) {
+                    const double x = columns ? i : across, y = columns ? across : i;
+                    if (inside(x, y)) points.emplace_back(x, y);
+                }
+            }
+        };
+        crossings(width, double(p.x1), double(p.y1), true);
+        crossings(height, double(p.y1), double(p.x1), false);
         return points;
     }
     // The segment cut to the window (Liang-Barsky), less its last pixel.

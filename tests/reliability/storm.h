@@ -92,6 +92,48 @@ private:
     int runs_ = 0;
 };
 
+// Runs an animation that any key with a code ends, under bursts of 1 to 40
+// keys from a KeyStorm, each burst due at a random frame from 0 to 8, until
+// the bursts have given `codes` codes. A burst without codes must leave the
+// animation running; any other must end it after the frame in progress and
+// stay in the queue (which never holds more than it can).
+class BurstStorm {
+public:
+    BurstStorm(const char* name, void (*program)(), uint64_t seed)
+        : name_(name), program_(program), seed_(seed), keys_(seed) {}
+
+    // Called as each run is set up, after the frame the burst is due at is
+    // chosen and before its keys are: adds what else the run needs (mouse
+    // positions, the trace), drawing any random choice from random().
+    std::function<void(gt::Script& script, int burst_frame)> set_up;
+    // Called after each frame and after each run (with how it ended and the
+    // frames shown): empty, else what went wrong.
+    std::function<std::string(int frame)> check_frame;
+    std::function<std::string(gt::Ending ending, int frames)> check_run;
+
+    // Runs the storm; a failure names the seed and the run.
+    void run(int codes);
+
+    std::mt19937_64& random() { return keys_.random(); }
+    // "NAME storm: seed S, C codes in R bursts".
+    std::string summary() const;
+
+private:
+    const char* name_;
+    void (*program_)();
+    uint64_t seed_;
+    KeyStorm keys_;
+    int codes_ = 0;
+    int runs_ = 0;
+};
+
+// Appends the bytes of each value to `key`: a key that tells states apart by
+// the values a picture depends on.
+template <typename... T>
+void append_bytes(std::string& key, const T&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
 // A hash of a page's bytes; different pages give different hashes (barring
 // a 64-bit coincidence).
 uint64_t page_hash(const std::vector<uint8_t>& pixels);
@@ -106,13 +148,6 @@ std::vector<uint8_t> shifted(const std::vector<uint8_t>& page, int width, int he
                              uint8_t fill);
 // Paints the pixels of `layer` that are not `background` over `page`.
 void paint_over(std::vector<uint8_t>& page, const std::vector<uint8_t>& layer, uint8_t background);
-
-// Whether a key held `presses` times of `last`, which has moved a picture
-// `shift` pixels, is followed by a check: every press while the picture
-// leaves the window, every fifth near 32768 and 65536 pixels (where a
-// coordinate wrapped around at 16 bits would bring it back), every 25th
-// elsewhere, and the last.
-bool checked_press(long shift, long presses, long last);
 
 // Runs `draw` as a program of its own: a window of the given mode (with
 // InitGraph already called) in which it may draw and look at the pages. Used

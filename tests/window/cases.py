@@ -3,9 +3,10 @@
     cases.py --list                         the case names, one a line
     cases.py --bin DIR --out DIR CASE       runs one case: exit 0 when it passes
 
-DIR of --bin holds the built programs and tools (keyprobe, wm_close,
-frame_search, snapshot); --out receives logs and, on a failure, the window's
-and the headless pictures.
+Besides the listed cases, PROGRAM.window runs the window case of any program
+of the registry (the build adds one for each). DIR of --bin holds the built
+programs and tools (keyprobe, wm_close, frame_search, snapshot); --out
+receives logs and, on a failure, the window's and the headless pictures.
 """
 
 import argparse
@@ -17,18 +18,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Failure, Program, Xvfb, check  # noqa: E402
-
-# Each program: window title, client area, the key that ends it, and whether
-# the close box ends it (None: not tried; in a key-driven program the close
-# box's codes 0, 107 act like the key k).
-PROGRAMS = {
-    "cab_lift": ("DISPOZITIV DE RIDICAT CABINA EXCAVATORULUI", (640, 480), "Escape", None),
-    "backhoe": ("FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA", (640, 480), "Escape", None),
-    "ic_engine": ("MOTOR CU ARDERE INTERNA", (800, 600), "F1", True),
-    "loco_drive": ("ANGRENAJE LOCOMOTIVA", (800, 600), "Escape", None),
-    "jointed_arm": ("BRAT ARTICULAT", (800, 600), "x", True),
-    "gear_train": ("ANGRENAJ DINTAT CU DINTI IN NUMAR PAR", (800, 600), "Escape", False),
-}
 
 # Real keys and the codes ReadKey must return for them, in order. The keypad
 # starts with NumLock off.
@@ -78,6 +67,14 @@ def groups_between_markers(codes):
 class Case:
     def __init__(self, bin_dir, out_dir):
         self.bin_dir, self.out_dir = bin_dir, out_dir
+        self._programs = None
+
+    @property
+    def programs(self):
+        """The registry's programs by name, as the built tools have it."""
+        if self._programs is None:
+            self._programs = harness.programs(self.bin_dir)
+        return self._programs
 
     def tool(self, name):
         return os.path.join(self.bin_dir, name)
@@ -86,7 +83,7 @@ class Case:
         return Xvfb(log_dir=self.out_dir, **size)
 
     def start(self, xvfb, program, args=()):
-        title = PROGRAMS[program][0] if program in PROGRAMS else "KEYPROBE"
+        title = self.programs[program]["title"] if program in self.programs else "KEYPROBE"
         return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"))
 
     def snapshot(self, program, keys="", frames=None, mouse=None):
@@ -150,40 +147,43 @@ def case_keyprobe(case):
     check(tail == [27, 27], "the end gave %s" % tail)
 
 
-def window_case(program):
-    title, size, end_key, close_box_ends = PROGRAMS[program]
+def case_window(case, program):
+    """Title, client area, centred on the screen; the close box ends it or
+    leaves it running (then in a key-driven program its codes 0, 107 act as
+    the key k); its end key ends it at once with status 0, and where any key
+    ends it, a letter does."""
+    entry = case.programs[program]
+    title, size = entry["title"], (entry["width"], entry["height"])
+    end_key = "x" if entry["any_key_ends"] else harness.keysym(entry["end_key"])
+    # A key-driven program's close box is tried by the stress suite, in every
+    # screen it has.
+    close_box_ends = None if entry["kind"] == "keys" else entry["close_box_ends"]
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, program)
+        check(app.name() == title, "the window is titled %r" % app.name())
+        x, y, width, height = app.geometry()
+        check((width, height) == size, "the client area is %dx%d, not %dx%d" % (width, height, *size))
+        centred = ((xvfb.size[0] - width) // 2, (xvfb.size[1] - height) // 2)
+        check((x, y) == centred, "the window is at %s, not centred at %s" % ((x, y), centred))
+        picture = app.capture()
+        check((picture.width, picture.height) == size,
+              "the captured window is %dx%d" % (picture.width, picture.height))
+        if close_box_ends is not None:
+            app.close_box()
+            if close_box_ends:
+                status = app.wait_exit(1.0)
+                check(status == 0, "the close box ended it with status %d" % status)
+                return
+            time.sleep(0.5)
+            check(app.running(), "the close box ended it")
+            app.capture()  # the window is still there
+        app.keys(end_key)
+        sent = time.monotonic()
+        status = app.wait_exit(3.0)
+        took = time.monotonic() - sent
+        check(status == 0, "%s ended it with status %d: %s" % (end_key, status, app.stderr()))
+        check(took < 1.0, "%s took %.2f s to end it" % (end_key, took))
 
-    def run_case(case):
-        """Title, client area, centred on the screen; the close box; the end
-        key ends it at once with status 0."""
-        with case.xvfb() as xvfb:
-            app = case.start(xvfb, program)
-            check(app.name() == title, "the window is titled %r" % app.name())
-            x, y, width, height = app.geometry()
-            check((width, height) == size, "the client area is %dx%d, not %dx%d" % (width, height, *size))
-            centred = ((xvfb.size[0] - width) // 2, (xvfb.size[1] - height) // 2)
-            check((x, y) == centred, "the window is at %s, not centred at %s" % ((x, y), centred))
-            picture = app.capture()
-            check((picture.width, picture.height) == size,
-                  "the captured window is %dx%d" % (picture.width, picture.height))
-            if close_box_ends is not None:
-                app.close_box()
-                if close_box_ends:
-                    status = app.wait_exit(1.0)
-                    check(status == 0, "the close box ended it with status %d" % status)
-                    return
-                time.sleep(0.5)
-                check(app.running(), "the close box ended it")
-                app.capture()  # the window is still there
-            app.keys(end_key)
-            sent = time.monotonic()
-            status = app.wait_exit(3.0)
-            took = time.monotonic() - sent
-            check(status == 0, "%s ended it with status %d: %s" % (end_key, status, app.stderr()))
-            check(took < 1.0, "%s took %.2f s to end it" % (end_key, took))
-
-    run_case.__doc__ = "%s: %s" % (program, run_case.__doc__)
-    return run_case
 
 
 def case_gear_train_picture(case):
@@ -401,8 +401,6 @@ CASES = {
     "window_lost": case_window_lost,
     "gear_train.picture": case_gear_train_picture,
 }
-for _program in PROGRAMS:
-    CASES[_program + ".window"] = window_case(_program)
 for _program in PICTURE_KEYS:
     CASES[_program + ".picture"] = picture_case(_program)
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
@@ -423,12 +421,19 @@ def main():
         for name in CASES:
             print(name + (" serial" if name in SERIAL else ""))
         return 0
-    if args.case not in CASES or not args.bin or not args.out:
-        parser.error("give --bin, --out and one of: " + " ".join(CASES))
+    per_program = args.case and args.case.endswith(".window")
+    if (args.case not in CASES and not per_program) or not args.bin or not args.out:
+        parser.error("give --bin, --out and PROGRAM.window or one of: " + " ".join(CASES))
     out_dir = os.path.join(args.out, args.case)
     os.makedirs(out_dir, exist_ok=True)
     try:
-        CASES[args.case](Case(args.bin, out_dir))
+        case = Case(args.bin, out_dir)
+        if per_program:
+            program = args.case[:-len(".window")]
+            check(program in case.programs, "%s is no program of the registry" % program)
+            case_window(case, program)
+        else:
+            CASES[args.case](case)
     except Failure as failure:
         print("FAILED %s: %s" % (args.case, failure))
         return 1

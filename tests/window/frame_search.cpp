@@ -15,23 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "gear_train/gear_train.h"
 #include "graph_testing.h"
-#include "ic_engine/ic_engine.h"
-#include "jointed_arm/jointed_arm.h"
+#include "tools/registry/registry.h"
 
 namespace {
-
-struct Program {
-    const char* name;
-    void (*run)();
-};
-
-const Program programs[] = {
-    {"gear_train", gear_train::run},
-    {"ic_engine", ic_engine::run},
-    {"jointed_arm", jointed_arm::run},
-};
 
 struct Image {
     int width = 0;
@@ -69,7 +56,7 @@ bool shows(const Image& image) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: frame_search PROGRAM --frames N [--keys \"TOKENS\"] IMAGE.ppm...\n");
+    std::fprintf(stderr, "usage: frame_search ANIMATION --frames N [--keys \"TOKENS\"] IMAGE.ppm...\n");
     return 2;
 }
 
@@ -77,10 +64,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    const Program* program = nullptr;
-    for (const auto& p : programs)
-        if (std::strcmp(p.name, argv[1]) == 0) program = &p;
-    if (program == nullptr) return usage();
+    const registry::Program* program = registry::find(argv[1]);
+    if (program == nullptr || program->kind != registry::Kind::animation) return usage();
 
     graph_testing::Script script;
     std::vector<Image> images;

@@ -6,6 +6,7 @@ Standard library only. Needs Xvfb, xdotool and xwd on the PATH.
 """
 
 import ctypes
+import json
 import os
 import select
 import shutil
@@ -169,6 +170,13 @@ def run(command, env=None, timeout=10, check_status=True):
         raise Failure("%s failed (%d): %s" % (" ".join(command), done.returncode,
                                                done.stderr.decode(errors="replace").strip()))
     return done
+
+
+def programs(bin_dir):
+    """The program registry as the built snapshot tool in `bin_dir` has it:
+    a dict from each program's name to its entry (programs.json's fields)."""
+    done = run([os.path.join(bin_dir, "snapshot"), "--registry"], timeout=30)
+    return {entry["name"]: entry for entry in json.loads(done.stdout)["programs"]}
 
 
 def display_free_env():

@@ -150,7 +150,7 @@ def key_flood_case(program):
             flood(app, keysyms[FLOOD_SIZE // 2:], stop_and_go=True)
             app.close_box()
             check(app.running(), "the flood ended it (status %s): %s" % (app.process.poll(), app.stderr()))
-            check(app.name() == window.PROGRAMS[program][0], "the window no longer answers")
+            check(app.name() == case.programs[program]["title"], "the window no longer answers")
             wait_until_still(app)
             app.key_tokens(after)
             harness.wait_for_picture(app, expected, case.out_dir, program + "_after_flood", timeout=10)
@@ -197,19 +197,21 @@ def case_flood_gear_train(case):
 
 
 def case_flood_any_key_ends(case):
-    """ic_engine and jointed_arm end at the first key of a flood, with status
-    0, while thousands more are still coming; jointed_arm first follows a
-    flood of mouse moves to the last one."""
+    """The programs that any key ends end at the first key of a flood, with
+    status 0, while thousands more are still coming; one that follows the
+    mouse first follows a flood of mouse moves to the last one."""
     keysyms = flood_keys("a F1 Right alt+x ctrl+Right Escape".split())
     generator = random.Random(SEED)
-    for program in ("ic_engine", "jointed_arm"):
+    for program, entry in case.programs.items():
+        if not entry["any_key_ends"]:
+            continue
         with case.xvfb() as xvfb:
             app = case.start(xvfb, program)
-            if program == "jointed_arm":
+            if entry["follows_mouse"]:
                 moves = []
                 for _ in range(1000):
                     moves += ["mousemove", "--window", app.window,
-                              str(generator.randrange(800)), str(generator.randrange(600))]
+                              str(generator.randrange(entry["width"])), str(generator.randrange(entry["height"]))]
                 last = (123, 456)
                 xvfb.xdotool(*moves, "mousemove", "--window", app.window, *map(str, last))
                 expected = case.snapshot(program, frames=2, mouse=last)
@@ -228,7 +230,7 @@ def case_close_box(case):
     loop, a help screen or the part editor: it queues 0, 107, which the
     program handles as the headless run handles the same codes."""
     tokens = "CLOSE p CLOSE F1 CLOSE 1 CLOSE f ESC CLOSE CLOSE"
-    for program in KEY_FLOODS:
+    for program in [name for name, entry in case.programs.items() if entry["kind"] == "keys"]:
         expected = case.snapshot(program, tokens)
         with case.xvfb() as xvfb:
             app = case.start(xvfb, program)
@@ -254,7 +256,7 @@ def case_connection_lost(case):
     """The X server dies under each program, or closes its connection (xkill):
     the program says so in one line and ends with status 1 within a second,
     in its frame loop or waiting for a key."""
-    for program in window.PROGRAMS:
+    for program in case.programs:
         for fault in (kill_server, kill_client):
             xvfb = case.xvfb()
             try:
@@ -279,7 +281,7 @@ def case_signals(case):
     """SIGINT (Ctrl+C) and SIGTERM end every program at once by their default
     action, whether it runs frames or waits for a key."""
     with case.xvfb() as xvfb:
-        for program in window.PROGRAMS:
+        for program in case.programs:
             for number in (signal.SIGINT, signal.SIGTERM):
                 app = case.start(xvfb, program)
                 time.sleep(0.2)
@@ -294,7 +296,7 @@ def case_no_display_all(case):
     status 1 (the reasons themselves are the window suite's no_display)."""
     env = harness.display_free_env()
     env["XDG_RUNTIME_DIR"] = case.out_dir
-    for program in window.PROGRAMS:
+    for program in case.programs:
         done = harness.run([case.tool(program)], env=env, timeout=5, check_status=False)
         message = done.stderr.decode(errors="replace")
         check(done.returncode == 1, "%s: exit status %d" % (program, done.returncode))

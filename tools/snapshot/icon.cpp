@@ -47,8 +47,8 @@ Square drawing_square(int page, uint32_t background) {
 // that area, its brightness the share of the area the drawing covers times
 // r: a line one page pixel wide that crosses the area counts in full, so thin
 // lines stay as bright as drawn at any reduction. The background goes black.
-bool write_icon(const std::string& path, int size) {
-    if (gt::width() == 0 || size <= 0) return false;
+std::vector<uint8_t> icon_rgb(int size) {
+    if (gt::width() == 0 || size <= 0) return {};
     const int page = gt::visual_page();
     const uint32_t background = gt::palette_rgb(gt::pixel(page, 0, 0));
     const Square square = drawing_square(page, background);
@@ -80,7 +80,12 @@ bool write_icon(const std::string& path, int size) {
             for (int i = 0; i < 3; ++i) out[i] = uint8_t(std::lround(sum[i] / drawn * brightness));
         }
     }
+    return rgb;
+}
 
+bool write_icon(const std::string& path, int size) {
+    const std::vector<uint8_t> rgb = icon_rgb(size);
+    if (rgb.empty()) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(size);

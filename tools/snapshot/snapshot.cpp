@@ -3,6 +3,9 @@
 //
 //   snapshot PROGRAM [--keys "TOKENS"] [--frames N] [--mouse X,Y] [--trace FILE]
 //            [--icon SIZE] -o OUT.png
+//   snapshot --list       one program a line: name, title, width, height, kind
+//                         (keys or animation), separated by tabs
+//   snapshot --registry   the program registry (programs.json) as it was built in
 //
 // A key-driven program runs until it would wait for a key after the last
 // scripted key; an animation runs N frames (default 1) with the keys queued at
@@ -15,46 +18,44 @@
 #include <stdexcept>
 #include <string>
 
-#include "backhoe/backhoe.h"
-#include "cab_lift/cab_lift.h"
-#include "gear_train/gear_train.h"
 #include "graph_testing.h"
-#include "ic_engine/ic_engine.h"
+#include "tools/registry/registry.h"
 #include "tools/snapshot/icon.h"
-#include "jointed_arm/jointed_arm.h"
-#include "loco_drive/loco_drive.h"
 
 namespace {
-
-struct Program {
-    const char* name;
-    void (*run)();
-    bool animation;
-};
-
-const Program programs[] = {
-    {"cab_lift", cab_lift::run, false},     {"backhoe", backhoe::run, false},
-    {"ic_engine", ic_engine::run, true},    {"loco_drive", loco_drive::run, false},
-    {"jointed_arm", jointed_arm::run, true}, {"gear_train", gear_train::run, true},
-};
 
 int usage() {
     std::fprintf(stderr,
                  "usage: snapshot PROGRAM [--keys \"TOKENS\"] [--frames N] [--mouse X,Y] "
-                 "[--trace FILE] [--icon SIZE] -o OUT.png\nprograms:");
-    for (const auto& p : programs) std::fprintf(stderr, " %s", p.name);
+                 "[--trace FILE] [--icon SIZE] -o OUT.png\n"
+                 "       snapshot --list | --registry\nprograms:");
+    for (const auto& p : registry::programs()) std::fprintf(stderr, " %s", p.name);
     std::fprintf(stderr, "\n");
     return 2;
+}
+
+int list_programs() {
+    for (const auto& p : registry::programs())
+        std::printf("%s\t%s\t%d\t%d\t%s\n", p.name, p.title, p.width, p.height,
+                    p.kind == registry::Kind::keys ? "keys" : "animation");
+    return 0;
+}
+
+int print_registry() {
+    const std::string_view text = registry::json();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return list_programs();
+    if (argc == 2 && std::strcmp(argv[1], "--registry") == 0) return print_registry();
     if (argc < 2) return usage();
-    const Program* program = nullptr;
-    for (const auto& p : programs)
-        if (std::strcmp(p.name, argv[1]) == 0) program = &p;
+    const registry::Program* program = registry::find(argv[1]);
     if (!program) return usage();
+    const bool animation = program->kind == registry::Kind::animation;
 
     std::string keys, out, trace_file;
     int frames = 1;
@@ -94,13 +95,13 @@ int main(int argc, char** argv) {
 
     graph_testing::Script script;
     try {
-        script.tokens(keys, program->animation ? 0 : graph_testing::on_read);
+        script.tokens(keys, animation ? 0 : graph_testing::on_read);
     } catch (const std::invalid_argument& bad) {
         std::fprintf(stderr, "snapshot: %s\n", bad.what());
         return 2;
     }
     if (mouse) script.mouse_at(mouse_x, mouse_y, 0);
-    if (program->animation) script.frames = frames;
+    if (animation) script.frames = frames;
     script.trace = !trace_file.empty();
 
     graph_testing::run(program->run, script);

@@ -166,31 +166,25 @@ async function expectEnded(page) {
     assert.deepEqual(page.problems, []);
 }
 
-// Program, window title, client size, and how its first picture is known:
-// exactly for the key-driven programs and the arm (which stays still until
-// the mouse moves), as some frame of the run for the two animations.
-const programs = [
-    ["cab_lift", "DISPOZITIV DE RIDICAT CABINA EXCAVATORULUI", 640, 480, "exact"],
-    ["backhoe", "FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA", 640, 480, "exact"],
-    ["loco_drive", "ANGRENAJE LOCOMOTIVA", 800, 600, "exact"],
-    ["jointed_arm", "BRAT ARTICULAT", 800, 600, "exact"],
-    ["ic_engine", "MOTOR CU ARDERE INTERNA", 800, 600, "frame"],
-    ["gear_train", "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR", 800, 600, "frame"],
-];
+// The programs of the registry, as the native snapshot tool has it.
+const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
+const entry = (name) => programs.find((program) => program.name === name);
 
-// Upper bounds of the frames an animation can have shown since its page
-// was opened: ic_engine one every 2 ms, gear_train one every 10 ms.
-const framePeriodMs = { ic_engine: 2, gear_train: 10 };
-const framesSince = (page, program) => Math.ceil((Date.now() - page.openedAt) / framePeriodMs[program]) + 100;
+// Upper bounds of the frames an animation with a pace of its own can have
+// shown since its page was opened.
+const framesSince = (page, program) => Math.ceil((Date.now() - page.openedAt) / entry(program).frame_ms) + 100;
 
 describe("each page", () => {
-    for (const [program, title, width, height, picture] of programs) {
+    // A program's first picture is known exactly unless it runs by its own
+    // clock (the arm stays still until the mouse moves): then it is some
+    // frame of its run.
+    for (const { name: program, title, width, height, frame_ms } of programs) {
         test(`${program}: title, size, first picture, and ESC ends it`, async () => {
             const page = await openProgram(program);
             assert.equal(await page.title(), title);
             const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
             assert.deepEqual(size, [width, height]);
-            if (picture === "exact") {
+            if (frame_ms === 0) {
                 await expectCanvas(page, snapshot(program, { frames: 2 }), `${program}-first`);
             } else {
                 await page.waitForTimeout(300);
