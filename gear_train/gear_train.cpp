@@ -8,8 +8,6 @@
 
 namespace gear_train {
 
-State state;
-
 namespace {
 
 constexpr uint8_t key_more_teeth = 'a';
@@ -50,8 +48,8 @@ void read_key() {
 }  // namespace
 
 void run() {
-    InitGraph(DRIVER_256, MODE_800x600, "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR");
     state = State{};
+    InitGraph(DRIVER_256, MODE_800x600, "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR");
     do {
         draw_frame();
         read_key();

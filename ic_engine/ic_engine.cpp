@@ -11,8 +11,6 @@
 
 namespace ic_engine {
 
-State state;
-
 namespace {
 
 // One model step per frame; pacing by the clock rather than by a delay keeps
@@ -24,8 +22,8 @@ constexpr int64_t frame_period_micros = 2000;
 }  // namespace
 
 void run() {
-    InitGraph(DRIVER_256, MODE_800x600, "MOTOR CU ARDERE INTERNA");
     state = State{};
+    InitGraph(DRIVER_256, MODE_800x600, "MOTOR CU ARDERE INTERNA");
     int64_t next_frame = ClockMicros();
     for (;;) {
         // The window shows the page just finished while this one is drawn.
