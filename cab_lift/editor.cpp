@@ -45,9 +45,9 @@ void edit_part(int part) {
     int key;
     do {
         key = ReadKey();
-        draw_part(1, part);
+        draw_part(new_pose_set, part);
         apply_editor_key(key, part);
-        draw_part(1, part);
+        draw_part(new_pose_set, part);
     } while (key != 27);
 }
 

@@ -1,5 +1,5 @@
 // Centre of gravity of man and platform, and the piston force and pressure
-// that hold them, for the pose in set 1.
+// that hold them, for the new pose.
 #include "cab_lift/loads.h"
 
 #include <cmath>
@@ -11,8 +11,8 @@
 namespace cab_lift {
 
 void compute_loads() {
-    double* x = state.point_x[1];
-    double* y = state.point_y[1];
+    double* x = state.point_x[new_pose_set];
+    double* y = state.point_y[new_pose_set];
     const int32_t man = state.man_mass;
     const int32_t platform = state.platform_mass;
     const int32_t total = man + platform;
