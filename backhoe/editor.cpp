@@ -3,6 +3,7 @@
 #include "graph.h"
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 namespace backhoe {
 
@@ -16,20 +17,20 @@ void act_on_editor_key(int key, int p) {
     switch (key) {
     case f1: show_editor_help(); break;
     case 'c':
-        model.part_color[p] = static_cast<int16_t>(model.part_color[p] + 1);
-        if (model.part_color[p] > 15) model.part_color[p] = 0;
+        state.part_color[p] = static_cast<int16_t>(state.part_color[p] + 1);
+        if (state.part_color[p] > 15) state.part_color[p] = 0;
         break;
-    case 'd': model.part_offset_x[p] -= offset_step; break;
-    case 'f': model.part_offset_x[p] += offset_step; break;
-    case 'g': model.part_offset_y[p] -= offset_step; break;
-    case 'y': model.part_offset_y[p] += offset_step; break;
+    case 'd': state.part_offset_x[p] -= offset_step; break;
+    case 'f': state.part_offset_x[p] += offset_step; break;
+    case 'g': state.part_offset_y[p] -= offset_step; break;
+    case 'y': state.part_offset_y[p] += offset_step; break;
     case 's':
-        model.part_scale[p] += 1;
-        if (model.part_scale[p] > 15) model.part_scale[p] = 1;
+        state.part_scale[p] += 1;
+        if (state.part_scale[p] > 15) state.part_scale[p] = 1;
         break;
     case 't':
-        model.part_line_type[p] = static_cast<int16_t>(model.part_line_type[p] + 1);
-        if (model.part_line_type[p] > 4) model.part_line_type[p] = 0;
+        state.part_line_type[p] = static_cast<int16_t>(state.part_line_type[p] + 1);
+        if (state.part_line_type[p] > 4) state.part_line_type[p] = 0;
         break;
     default: break;  // codes below 59 (digits, ESC, a leading 0) and the rest
     }
