@@ -4,6 +4,7 @@
 
 #include "graph.h"
 #include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/screens.h"
 
 namespace loco_drive {
@@ -21,23 +22,23 @@ void act_on_editor_key(int p, uint8_t editor_key) {
     switch (editor_key) {
         case key_f1: show_editor_help(); break;
         case 'c':
-            part_color[p] += 1;
-            if (part_color[p] > largest_color) part_color[p] = 0;
+            state.part_color[p] += 1;
+            if (state.part_color[p] > largest_color) state.part_color[p] = 0;
             break;
-        case 'd': part_offset_x[p] = add_clamped(part_offset_x[p], -move_step); break;
-        case 'f': part_offset_x[p] = add_clamped(part_offset_x[p], move_step); break;
-        case 'g': part_offset_y[p] = add_clamped(part_offset_y[p], -move_step); break;
-        case 'y': part_offset_y[p] = add_clamped(part_offset_y[p], move_step); break;
+        case 'd': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], -move_step); break;
+        case 'f': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], move_step); break;
+        case 'g': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], -move_step); break;
+        case 'y': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], move_step); break;
         case 's': {
             // Wraps only above 15: a scale the command loop left below 1
             // counts up from where it is.
-            const int32_t scale = add_clamped(part_scale[p], 1);
-            part_scale[p] = scale > largest_scale ? 1 : scale;
+            const int32_t scale = add_clamped(state.part_scale[p], 1);
+            state.part_scale[p] = scale > largest_scale ? 1 : scale;
             break;
         }
         case 't':
-            part_line_type[p] += 1;
-            if (part_line_type[p] > largest_line_type) part_line_type[p] = 0;
+            state.part_line_type[p] += 1;
+            if (state.part_line_type[p] > largest_line_type) state.part_line_type[p] = 0;
             break;
         default: break;  // codes below 59 (ESC, digits, a leading 0) and the rest
     }
