@@ -11,10 +11,6 @@ int background_color() { return NamedColor(LIGHT_BLUE_RGB); }
 
 namespace {
 
-constexpr uint8_t esc = 27;
-constexpr uint8_t f1 = 59;  // second code of F1, also ";"
-constexpr uint8_t f2 = 60;  // second code of F2, also "<"
-
 // The step is applied to the stored value; only a value strictly beyond the
 // limit is replaced by the limit itself.
 void lengthen(double& stroke, double step, double max) {
@@ -40,8 +36,8 @@ void act_on_key(uint8_t key) {
         return;
     }
     switch (key) {
-    case f1: show_main_help(); break;
-    case f2: show_credits(); break;
+    case KEY_F1: show_main_help(); break;
+    case KEY_F2: show_credits(); break;
     case 'a': reset_excavator(); break;
     case 't': toggle_running_gear(); break;
     default: change_stroke(key); break;
@@ -129,7 +125,7 @@ void command_loop() {
         state.bucket_changed = 0;
         act_on_key(state.key);
         redraw_frame(true);
-        if (state.key == esc) return;
+        if (state.key == KEY_ESC) return;
     }
 }
 

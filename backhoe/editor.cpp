@@ -9,13 +9,11 @@ namespace backhoe {
 
 namespace {
 
-constexpr int esc = 27;
-constexpr int f1 = 59;  // second code of F1, also ";"
 constexpr int offset_step = 20;
 
 void act_on_editor_key(int key, int p) {
     switch (key) {
-    case f1: show_editor_help(); break;
+    case KEY_F1: show_editor_help(); break;
     case 'c':
         state.part_color[p] = static_cast<int16_t>(state.part_color[p] + 1);
         if (state.part_color[p] > 15) state.part_color[p] = 0;
@@ -32,7 +30,7 @@ void act_on_editor_key(int key, int p) {
         state.part_line_type[p] = static_cast<int16_t>(state.part_line_type[p] + 1);
         if (state.part_line_type[p] > 4) state.part_line_type[p] = 0;
         break;
-    default: break;  // codes below 59 (digits, ESC, a leading 0) and the rest
+    default: break;  // digits, ESC, the first code of a two-code key and the rest
     }
 }
 
@@ -46,7 +44,7 @@ void edit_part(int p) {
         const int key = ReadKey();
         act_on_editor_key(key, p);
         redraw_frame(false);
-        if (key == esc) return;
+        if (key == KEY_ESC) return;
     }
 }
 

@@ -21,8 +21,6 @@ namespace cab_lift {
 
 namespace {
 
-constexpr int escape = 27;
-
 // Where the graph leaves the device: small, in the lower half.
 constexpr int32_t graph_part_offset_x = 230;
 constexpr int32_t graph_part_offset_y = 50;
@@ -127,7 +125,7 @@ void act_on_key(int key) {
         case '1': case '2': case '3': case '4': case '5': case '6':
             edit_part(key - '0');
             break;
-        case ';':  // the second code of F1
+        case KEY_F1:
             show_main_help();
             break;
         case 'a': reset_device(); break;
@@ -168,7 +166,7 @@ void command_loop() {
         }
         if (state.graph_mode) draw_graph();
         if (state.masses_changed) show_masses();
-    } while (key != escape);
+    } while (key != KEY_ESC);
 }
 
 }  // namespace

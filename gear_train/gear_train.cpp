@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t key_more_teeth = 'a';
 constexpr uint8_t key_fewer_teeth = 'z';
-constexpr uint8_t key_escape = 27;
 
 // Draws the scene on the hidden page while the window shows the last frame.
 void draw_frame() {
@@ -36,7 +35,7 @@ void read_key() {
     state.key = 0;
     if (KeyPressed()) {
         state.key = static_cast<uint8_t>(ReadKey());
-        if (state.key == 0) state.key = static_cast<uint8_t>(ReadKey());
+        if (state.key == KEY_PREFIX) state.key = static_cast<uint8_t>(ReadKey());
     }
     if (state.key == key_more_teeth) {
         state.tooth_count += 2;
@@ -54,7 +53,7 @@ void run() {
         draw_frame();
         read_key();
         Delay(10);
-    } while (state.key != key_escape);
+    } while (state.key != KEY_ESC);
     CloseGraph();
 }
 

@@ -11,8 +11,6 @@ namespace loco_drive {
 
 namespace {
 
-constexpr uint8_t key_esc = 27;
-constexpr uint8_t key_f1 = 59;   // also the character ";"
 constexpr int32_t move_step = 20;  // model units, whatever the part's scale
 constexpr int32_t largest_scale = 15;
 constexpr uint16_t largest_color = 15;
@@ -20,7 +18,7 @@ constexpr uint16_t largest_line_type = 4;
 
 void act_on_editor_key(int p, uint8_t editor_key) {
     switch (editor_key) {
-        case key_f1: show_editor_help(); break;
+        case KEY_F1: show_editor_help(); break;
         case 'c':
             state.part_color[p] += 1;
             if (state.part_color[p] > largest_color) state.part_color[p] = 0;
@@ -40,7 +38,7 @@ void act_on_editor_key(int p, uint8_t editor_key) {
             state.part_line_type[p] += 1;
             if (state.part_line_type[p] > largest_line_type) state.part_line_type[p] = 0;
             break;
-        default: break;  // codes below 59 (ESC, digits, a leading 0) and the rest
+        default: break;  // ESC, digits, the first code of a two-code key and the rest
     }
 }
 
@@ -53,7 +51,7 @@ void edit_part(int p) {
         editor_key = static_cast<uint8_t>(ReadKey());
         act_on_editor_key(p, editor_key);
         redraw_frame(false);
-    } while (editor_key != key_esc);
+    } while (editor_key != KEY_ESC);
 }
 
 }  // namespace loco_drive

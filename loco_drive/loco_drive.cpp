@@ -14,10 +14,6 @@ namespace loco_drive {
 
 namespace {
 
-constexpr uint8_t key_esc = 27;
-// Second codes of F1 and F2; the characters ";" and "<" give the same codes.
-constexpr uint8_t key_f1 = 59;
-constexpr uint8_t key_f2 = 60;
 // What q and w turn the drawing by, degrees.
 constexpr double view_angle_step = 2;
 
@@ -39,8 +35,8 @@ void act_on_key() {
     switch (state.key) {
         case '1': edit_part(1); break;
         case '2': edit_part(2); break;
-        case key_f1: show_main_help(); break;
-        case key_f2: show_credits(); break;
+        case KEY_F1: show_main_help(); break;
+        case KEY_F2: show_credits(); break;
         case 'a': reset_machine(); break;
         case 'p': state.crank_angle += state.crank_step; break;
         case 'o': state.crank_angle -= state.crank_step; break;
@@ -109,7 +105,7 @@ void command_loop() {
         act_on_key();
         // Every code, also one without an action, gives exactly one frame.
         redraw_frame(true);
-    } while (state.key != key_esc);
+    } while (state.key != KEY_ESC);
 }
 
 void run() {
