@@ -46,6 +46,10 @@ double direction_angle(int i, int j);
 
 // --- Parts and editor (parts.cpp, editor.cpp) -------------------------------
 
+// The drawing is stretched horizontally by this factor, each part's x offset
+// with it; y and circle radii are not stretched.
+constexpr double horizontal_stretch = 1.2;
+
 void apply_part_style(int part);
 void draw_link(int i, int j);
 void draw_pin(int i, double radius);

@@ -17,12 +17,12 @@ struct ScreenPoint {
 };
 
 // The one mapping from model units to pixels, for the current part: scaled
-// about the model origin, which sits at (1.2 * offset x, GetMaxY - offset y);
-// x (offset included) is stretched by 1.2, radii are not.
+// about the model origin, which sits at (horizontal_stretch * offset x,
+// GetMaxY - offset y); x (offset included) is stretched, radii are not.
 ScreenPoint to_screen(int i) {
     const int p = state.current_part;
     const double k = state.part_scale[p];
-    const double x = (k * state.point_x[i] + state.part_offset_x[p]) * 1.2;
+    const double x = (k * state.point_x[i] + state.part_offset_x[p]) * horizontal_stretch;
     const double y = GetMaxY() - (k * state.point_y[i] + state.part_offset_y[p]);
     return {to_pixel(x), to_pixel(y)};
 }

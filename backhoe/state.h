@@ -63,7 +63,7 @@ struct State {
     int32_t body_changed = 1;
     int32_t on_tyres = start_on_tyres;  // 0 tracks, 1 tyres
 
-    // Per part: where its model origin sits (x before the 1.2 horizontal
+    // Per part: where its model origin sits (x before the horizontal
     // stretch; y as the height above the bottom row), pixels per model unit,
     // colour 0..15 and line style 0..4.
     PerPart<int32_t> part_offset_x = every_part<int32_t>(start_part_offset_x);

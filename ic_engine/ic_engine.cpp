@@ -18,6 +18,8 @@ namespace {
 // time out of the period. A late frame is followed at once by the next, and
 // no frame is ever skipped.
 constexpr int64_t frame_period_micros = 2000;
+// What engine_time grows by a frame: the crank turns 0.005 radians.
+constexpr double engine_time_step = 0.0005;
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void run() {
         const int max_x = GetMaxX();
         const int max_y = GetMaxY();
         draw_engine(engine_frame(state.engine_time, max_x, max_y));
-        state.engine_time += 0.0005;
+        state.engine_time += engine_time_step;
         // The key is left in the queue.
         if (KeyPressed()) break;
         next_frame += frame_period_micros;

@@ -4,24 +4,24 @@
 
 #include "graph.h"
 #include "loco_drive/loco_drive.h"
-#include "loco_drive/state.h"
 #include "loco_drive/screens.h"
+#include "loco_drive/state.h"
 
 namespace loco_drive {
 
 namespace {
 
-constexpr int32_t move_step = 20;  // model units, whatever the part's scale
+constexpr int32_t move_step = 20;  // pixels (in x before the stretch), whatever the scale
 constexpr int32_t largest_scale = 15;
-constexpr uint16_t largest_color = 15;
-constexpr uint16_t largest_line_type = 4;
+constexpr uint16_t last_color = 15;
+constexpr uint16_t last_line_type = 4;
 
 void act_on_editor_key(int p, uint8_t editor_key) {
     switch (editor_key) {
         case KEY_F1: show_editor_help(); break;
         case 'c':
             state.part_color[p] += 1;
-            if (state.part_color[p] > largest_color) state.part_color[p] = 0;
+            if (state.part_color[p] > last_color) state.part_color[p] = 0;
             break;
         case 'd': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], -move_step); break;
         case 'f': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], move_step); break;
@@ -36,7 +36,7 @@ void act_on_editor_key(int p, uint8_t editor_key) {
         }
         case 't':
             state.part_line_type[p] += 1;
-            if (state.part_line_type[p] > largest_line_type) state.part_line_type[p] = 0;
+            if (state.part_line_type[p] > last_line_type) state.part_line_type[p] = 0;
             break;
         default: break;  // ESC, digits, the first code of a two-code key and the rest
     }

@@ -14,7 +14,6 @@ namespace {
 // The drawing is mirrored and turned about the point midway between the
 // pivot and the wheel centre, so the machine stays where it was.
 constexpr double turn_centre_x = wheel_distance / 2;
-constexpr double horizontal_stretch = 1.2;
 
 }  // namespace
 

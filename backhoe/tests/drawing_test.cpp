@@ -215,7 +215,7 @@ TEST(Editor, ScalingIsAboutTheModelOrigin) {
         EXPECT_EQ(first.args[0], 264) << "scale " << scale;  // 1.2 * 220
         EXPECT_EQ(first.args[1], 279) << "scale " << scale;  // 479 - 200
         const Call pin = parse(parts[BOOM_CYLINDER][9]);     // Circle at P10
-        EXPECT_NEAR(pin.args[0], 264 + 1.2 * scale * p10_x, 0.5) << "scale " << scale;
+        EXPECT_NEAR(pin.args[0], 264 + horizontal_stretch * scale * p10_x, 0.5) << "scale " << scale;
         EXPECT_NEAR(pin.args[1], 279 - scale * p10_y, 0.5) << "scale " << scale;
     }
 }

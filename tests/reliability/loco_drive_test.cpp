@@ -17,6 +17,7 @@
 #include "loco_drive/loco_drive.h"
 #include "loco_drive/state.h"
 #include "loco_drive/parts.h"
+#include "loco_drive/screen_mapping.h"
 #include "pixel.h"
 #include "tests/reliability/drawn_state.h"
 #include "tests/reliability/held_key.h"
@@ -205,8 +206,9 @@ TEST(LocoDriveExtremes, APartHeldMovingInTheEditorSlidesOutOfTheWindowAndNeverCo
 std::string coordinates_problem(const std::vector<Primitive>& primitives) {
     const double k = ld::state.part_scale[1];
     std::set<std::pair<long, long>> points;
+    const double stretch = ld::horizontal_stretch;
     for (int i = 1; i <= ld::point_count; ++i)
-        points.insert({to_pixel((k * ld::state.point_x[i] + ld::state.part_offset_x[1]) * 1.2),
+        points.insert({to_pixel((k * ld::state.point_x[i] + ld::state.part_offset_x[1]) * stretch),
                        to_pixel(height - 1 - (k * ld::state.point_y[i] + ld::state.part_offset_y[1]))});
     const std::set<long> radii = {to_radius(k * ld::pin_radius), to_radius(k * ld::wheel_inner_radius),
                                   to_radius(k * ld::wheel_outer_radius)};
