@@ -28,8 +28,8 @@ void act_on_editor_key(int p, uint8_t editor_key) {
         case 'g': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], -move_step); break;
         case 'y': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], move_step); break;
         case 's': {
-            // Wraps only above 15: a scale the command loop left below 1
-            // counts up from where it is.
+            // Wraps only above the largest scale: a scale the command loop
+            // left below 1 counts up from where it is.
             const int32_t scale = add_clamped(state.part_scale[p], 1);
             state.part_scale[p] = scale > largest_scale ? 1 : scale;
             break;

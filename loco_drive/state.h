@@ -14,7 +14,6 @@ constexpr int part_count = 2;    // 1 the cylinder with its rod, 2 the wheel
 
 // Start values.
 constexpr double start_crank_angle = 0;       // degrees
-constexpr double start_crank_step = 5;        // degrees a key
 constexpr int32_t start_part_offset_x = 200;  // x of the model origin, before the stretch
 constexpr int32_t start_part_offset_y = 180;  // model origin above the bottom row, pixels
 constexpr int32_t start_part_scale = 1;       // pixels per model unit
@@ -31,8 +30,8 @@ struct State {
     // Angle of the crank pin about the wheel centre, counter-clockwise from
     // +x; it counts on without bound and is never brought back into 0..360.
     double crank_angle = start_crank_angle;
-    // What p adds to and o subtracts from crank_angle; never changed.
-    double crank_step = start_crank_step;
+    // What p adds to and o subtracts from crank_angle, degrees; never changed.
+    double crank_step = 5;
 
     // Per part, indexed 1..2.
     int32_t part_offset_x[part_count + 1] = {0, start_part_offset_x, start_part_offset_x};
