@@ -1,20 +1,15 @@
 // Start-up, the reset to the assembled machine, the double-buffered redraw
 // and the command loop.
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 #include "graph.h"
 
 namespace backhoe {
 
-Model model;
-
 int background_color() { return NamedColor(LIGHT_BLUE_RGB); }
 
 namespace {
-
-constexpr uint8_t esc = 27;
-constexpr uint8_t f1 = 59;  // second code of F1, also ";"
-constexpr uint8_t f2 = 60;  // second code of F2, also "<"
 
 // The step is applied to the stored value; only a value strictly beyond the
 // limit is replaced by the limit itself.
@@ -29,10 +24,10 @@ void shorten(double& stroke, double step, double min) {
 }
 
 void toggle_running_gear() {
-    model.body_changed = 1;
-    model.on_tyres = 1 - model.on_tyres;
+    state.body_changed = 1;
+    state.on_tyres = 1 - state.on_tyres;
     compute_geometry();
-    model.body_changed = 0;
+    state.body_changed = 0;
 }
 
 void act_on_key(uint8_t key) {
@@ -41,8 +36,8 @@ void act_on_key(uint8_t key) {
         return;
     }
     switch (key) {
-    case f1: show_main_help(); break;
-    case f2: show_credits(); break;
+    case KEY_F1: show_main_help(); break;
+    case KEY_F2: show_credits(); break;
     case 'a': reset_excavator(); break;
     case 't': toggle_running_gear(); break;
     default: change_stroke(key); break;
@@ -54,28 +49,28 @@ void act_on_key(uint8_t key) {
 bool change_stroke(uint8_t key) {
     switch (key) {
     case 'p':
-        lengthen(model.boom_cylinder_stroke, boom_stroke_step, boom_stroke_max);
-        model.boom_changed = 1;
+        lengthen(state.boom_cylinder_stroke, boom_stroke_step, boom_stroke_max);
+        state.boom_changed = 1;
         return true;
     case 'o':
-        shorten(model.boom_cylinder_stroke, boom_stroke_step, boom_stroke_min);
-        model.boom_changed = 1;
+        shorten(state.boom_cylinder_stroke, boom_stroke_step, boom_stroke_min);
+        state.boom_changed = 1;
         return true;
     case 'l':
-        lengthen(model.stick_cylinder_stroke, stick_stroke_step, stick_stroke_max);
-        model.stick_changed = 1;
+        lengthen(state.stick_cylinder_stroke, stick_stroke_step, stick_stroke_max);
+        state.stick_changed = 1;
         return true;
     case 'k':
-        shorten(model.stick_cylinder_stroke, stick_stroke_step, stick_stroke_min);
-        model.stick_changed = 1;
+        shorten(state.stick_cylinder_stroke, stick_stroke_step, stick_stroke_min);
+        state.stick_changed = 1;
         return true;
     case 'm':
-        lengthen(model.bucket_cylinder_stroke, bucket_stroke_step, bucket_stroke_max);
-        model.bucket_changed = 1;
+        lengthen(state.bucket_cylinder_stroke, bucket_stroke_step, bucket_stroke_max);
+        state.bucket_changed = 1;
         return true;
     case 'n':
-        shorten(model.bucket_cylinder_stroke, bucket_stroke_step, bucket_stroke_min);
-        model.bucket_changed = 1;
+        shorten(state.bucket_cylinder_stroke, bucket_stroke_step, bucket_stroke_min);
+        state.bucket_changed = 1;
         return true;
     default:
         return false;
@@ -87,57 +82,56 @@ void reset_excavator() {
     ClearDevice();
     SetBkColor(background_color());
     for (int p = 1; p <= part_count; ++p) {
-        model.part_scale[p] = start_part_scale;
-        model.part_line_type[p] = start_part_line_type;
-        model.part_color[p] = start_part_color(p);
-        model.part_offset_x[p] = start_part_offset_x;
-        model.part_offset_y[p] = start_part_offset_y;
+        state.part_scale[p] = start_part_scale;
+        state.part_line_type[p] = start_part_line_type;
+        state.part_color[p] = start_part_color(p);
+        state.part_offset_x[p] = start_part_offset_x;
+        state.part_offset_y[p] = start_part_offset_y;
     }
-    model.boom_cylinder_stroke = start_boom_cylinder_stroke;
-    model.stick_cylinder_stroke = start_stick_cylinder_stroke;
-    model.bucket_cylinder_stroke = start_bucket_cylinder_stroke;
-    model.body_changed = 1;
-    model.boom_changed = 1;
-    model.stick_changed = 1;
-    model.bucket_changed = 1;
-    model.on_tyres = 0;
+    state.boom_cylinder_stroke = start_boom_cylinder_stroke;
+    state.stick_cylinder_stroke = start_stick_cylinder_stroke;
+    state.bucket_cylinder_stroke = start_bucket_cylinder_stroke;
+    state.body_changed = 1;
+    state.boom_changed = 1;
+    state.stick_changed = 1;
+    state.bucket_changed = 1;
+    state.on_tyres = start_on_tyres;
     compute_geometry();
 
-    model.page = 0;
+    state.page = 0;
     SetActivePage(0);
     SetVisualPage(0);
     ClearDevice();
     draw_all_parts();
-    model.page = 1 - model.page;
+    state.page = 1 - state.page;
     // The other three flags stay set until the next key clears them.
-    model.body_changed = 0;
+    state.body_changed = 0;
 }
 
 void redraw_frame(bool with_geometry) {
-    SetActivePage(model.page);
+    SetActivePage(state.page);
     ClearViewPort();
     if (with_geometry) compute_geometry();
     draw_all_parts();
-    SetVisualPage(model.page);
-    model.page = 1 - model.page;
+    SetVisualPage(state.page);
+    state.page = 1 - state.page;
 }
 
 void command_loop() {
     for (;;) {
-        model.key = static_cast<uint8_t>(ReadKey());
-        model.boom_changed = 0;
-        model.stick_changed = 0;
-        model.bucket_changed = 0;
-        act_on_key(model.key);
+        state.key = static_cast<uint8_t>(ReadKey());
+        state.boom_changed = 0;
+        state.stick_changed = 0;
+        state.bucket_changed = 0;
+        act_on_key(state.key);
         redraw_frame(true);
-        if (model.key == esc) return;
+        if (state.key == KEY_ESC) return;
     }
 }
 
 void run() {
-    model = Model{};
+    state = State{};
     InitGraph(DRIVER_256, MODE_640x480, "FUNCTIONAREA EXCAVATORULUI CU LINGURA INTOARSA");
-    model.page = 0;
     reset_excavator();
     command_loop();
     CloseGraph();

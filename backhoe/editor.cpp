@@ -3,35 +3,37 @@
 #include "graph.h"
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 namespace backhoe {
 
 namespace {
 
-constexpr int esc = 27;
-constexpr int f1 = 59;  // second code of F1, also ";"
-constexpr int offset_step = 20;
+constexpr int offset_step = 20;    // pixels (in x before the horizontal stretch)
+constexpr int largest_scale = 15;  // pixels per model unit; s wraps round to 1 after it
+constexpr int last_color = 15;
+constexpr int last_line_type = 4;
 
 void act_on_editor_key(int key, int p) {
     switch (key) {
-    case f1: show_editor_help(); break;
+    case KEY_F1: show_editor_help(); break;
     case 'c':
-        model.part_color[p] = static_cast<int16_t>(model.part_color[p] + 1);
-        if (model.part_color[p] > 15) model.part_color[p] = 0;
+        state.part_color[p] = static_cast<int16_t>(state.part_color[p] + 1);
+        if (state.part_color[p] > last_color) state.part_color[p] = 0;
         break;
-    case 'd': model.part_offset_x[p] -= offset_step; break;
-    case 'f': model.part_offset_x[p] += offset_step; break;
-    case 'g': model.part_offset_y[p] -= offset_step; break;
-    case 'y': model.part_offset_y[p] += offset_step; break;
+    case 'd': state.part_offset_x[p] -= offset_step; break;
+    case 'f': state.part_offset_x[p] += offset_step; break;
+    case 'g': state.part_offset_y[p] -= offset_step; break;
+    case 'y': state.part_offset_y[p] += offset_step; break;
     case 's':
-        model.part_scale[p] += 1;
-        if (model.part_scale[p] > 15) model.part_scale[p] = 1;
+        state.part_scale[p] += 1;
+        if (state.part_scale[p] > largest_scale) state.part_scale[p] = 1;
         break;
     case 't':
-        model.part_line_type[p] = static_cast<int16_t>(model.part_line_type[p] + 1);
-        if (model.part_line_type[p] > 4) model.part_line_type[p] = 0;
+        state.part_line_type[p] = static_cast<int16_t>(state.part_line_type[p] + 1);
+        if (state.part_line_type[p] > last_line_type) state.part_line_type[p] = 0;
         break;
-    default: break;  // codes below 59 (digits, ESC, a leading 0) and the rest
+    default: break;  // digits, ESC, the first code of a two-code key and the rest
     }
 }
 
@@ -45,7 +47,7 @@ void edit_part(int p) {
         const int key = ReadKey();
         act_on_editor_key(key, p);
         redraw_frame(false);
-        if (key == esc) return;
+        if (key == KEY_ESC) return;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 namespace backhoe {
 
@@ -20,21 +21,21 @@ constexpr double pi = std::numbers::pi;
 double deg(double k) { return pi * k / 180; }
 
 void set_point(int n, double x, double y) {
-    model.point_x[n] = x;
-    model.point_y[n] = y;
+    state.point_x[n] = x;
+    state.point_y[n] = y;
 }
 
 // Point n := point b + r at angle theta.
 void place(int n, int b, double r, double theta) {
-    set_point(n, model.point_x[b] + r * std::cos(theta), model.point_y[b] + r * std::sin(theta));
+    set_point(n, state.point_x[b] + r * std::cos(theta), state.point_y[b] + r * std::sin(theta));
 }
 
 // Boom cylinder and boom, swung about the boom foot P11.
 void compute_boom() {
     set_point(1, 0, 0);
-    set_point(11, model.point_x[1] - 7, model.point_y[1] + 3);
+    set_point(11, state.point_x[1] - 7, state.point_y[1] + 3);
 
-    const double boom_cylinder_length = model.boom_cylinder_stroke + 14;
+    const double boom_cylinder_length = state.boom_cylinder_stroke + 14;
     const double t1 = direction_angle(1, 11) - triangle_angle(23, boom_cylinder_length, 7);
     place(10, 1, boom_cylinder_length, t1);
     place(3, 1, 2.5, t1 + deg(22));
@@ -60,7 +61,7 @@ void compute_boom() {
 
 // Stick cylinder and stick, swung about the boom tip P18.
 void compute_stick() {
-    const double stick_cylinder_length = model.stick_cylinder_stroke + 17;
+    const double stick_cylinder_length = state.stick_cylinder_stroke + 17;
     const double t3 = triangle_angle(10, stick_cylinder_length, 29) + direction_angle(16, 18);
     place(26, 16, stick_cylinder_length, t3);
     place(22, 16, 3, t3 + deg(22));
@@ -87,7 +88,7 @@ void compute_stick() {
 // stick tip P36: the first link P34-P43, the second link P43-P54 and the
 // bucket's own lever P36-P54.
 void compute_bucket() {
-    const double bucket_cylinder_length = model.bucket_cylinder_stroke + 10;
+    const double bucket_cylinder_length = state.bucket_cylinder_stroke + 10;
     const double t5 = triangle_angle(4.9, bucket_cylinder_length, 13) + direction_angle(33, 34);
     place(43, 33, bucket_cylinder_length, t5);
     place(38, 33, 1.5, t5 - deg(31));
@@ -108,11 +109,11 @@ void compute_bucket() {
     // Standing at P43, turn from the direction to P33 through the angles of
     // the cylinder triangle, of the triangle P34-P43-P36 and of the triangle
     // P36-P43-P54, to reach the direction of the second link.
-    const double dx = model.point_x[43] - model.point_x[36];
-    const double dy = model.point_y[43] - model.point_y[36];
+    const double dx = state.point_x[43] - state.point_x[36];
+    const double dy = state.point_y[43] - state.point_y[36];
     const double d = std::sqrt(dx * dx + dy * dy);
     double t7 = direction_angle(43, 33);
-    t7 = t7 + triangle_angle(13, 10 + model.bucket_cylinder_stroke, 4.9);
+    t7 = t7 + triangle_angle(13, 10 + state.bucket_cylinder_stroke, 4.9);
     t7 = t7 + triangle_angle(5, d, 4.9);
     t7 = t7 + triangle_angle(4, 5, d);
     place(54, 43, 5, t7);
@@ -154,10 +155,10 @@ constexpr Offset tyre_layout[] = {
 // on tyres, the tyres layout over it.
 void compute_body() {
     for (const Offset& o : body_outline)
-        set_point(o.point, model.point_x[1] + o.dx, model.point_y[1] + o.dy);
-    if (model.on_tyres == 1) {
+        set_point(o.point, state.point_x[1] + o.dx, state.point_y[1] + o.dy);
+    if (state.on_tyres == 1) {
         for (const Offset& o : tyre_layout)
-            set_point(o.point, model.point_x[1] + o.dx, model.point_y[1] + o.dy);
+            set_point(o.point, state.point_x[1] + o.dx, state.point_y[1] + o.dy);
     }
 }
 
@@ -177,23 +178,23 @@ double triangle_angle(double a, double b, double c) {
 }
 
 double direction_angle(int i, int j) {
-    const double dx = model.point_x[j] - model.point_x[i];
-    const double dy = model.point_y[j] - model.point_y[i];
+    const double dx = state.point_x[j] - state.point_x[i];
+    const double dy = state.point_y[j] - state.point_y[i];
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d == 0) return 0;  // coincident points have no direction
     double a = arc_cos(dx / d);
-    if (model.point_y[i] > model.point_y[j]) a = 2 * pi - a;
+    if (state.point_y[i] > state.point_y[j]) a = 2 * pi - a;
     return a;
 }
 
 void compute_geometry() {
-    const bool boom = model.boom_changed == 1;
-    const bool stick = boom || model.stick_changed == 1;
-    const bool bucket = stick || model.bucket_changed == 1;
+    const bool boom = state.boom_changed == 1;
+    const bool stick = boom || state.stick_changed == 1;
+    const bool bucket = stick || state.bucket_changed == 1;
     if (boom) compute_boom();
     if (stick) compute_stick();
     if (bucket) compute_bucket();
-    if (model.body_changed == 1) compute_body();
+    if (state.body_changed == 1) compute_body();
 }
 
 }  // namespace backhoe

@@ -6,6 +6,7 @@
 #include "pixel.h"
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 namespace backhoe {
 
@@ -16,18 +17,18 @@ struct ScreenPoint {
 };
 
 // The one mapping from model units to pixels, for the current part: scaled
-// about the model origin, which sits at (1.2 * offset x, GetMaxY - offset y);
-// x (offset included) is stretched by 1.2, radii are not.
+// about the model origin, which sits at (horizontal_stretch * offset x,
+// GetMaxY - offset y); x (offset included) is stretched, radii are not.
 ScreenPoint to_screen(int i) {
-    const int p = model.current_part;
-    const double k = model.part_scale[p];
-    const double x = (k * model.point_x[i] + model.part_offset_x[p]) * 1.2;
-    const double y = GetMaxY() - (k * model.point_y[i] + model.part_offset_y[p]);
+    const int p = state.current_part;
+    const double k = state.part_scale[p];
+    const double x = (k * state.point_x[i] + state.part_offset_x[p]) * horizontal_stretch;
+    const double y = GetMaxY() - (k * state.point_y[i] + state.part_offset_y[p]);
     return {to_pixel(x), to_pixel(y)};
 }
 
 uint16_t to_screen_radius(double r) {
-    return to_radius(model.part_scale[model.current_part] * r);
+    return to_radius(state.part_scale[state.current_part] * r);
 }
 
 struct Link {
@@ -40,7 +41,7 @@ struct Pin {
 };
 
 void begin_part(int part) {
-    model.current_part = part;
+    state.current_part = part;
     apply_part_style(part);
 }
 
@@ -136,7 +137,7 @@ void draw_bucket(int p) {
 void draw_body(int p) {
     begin_part(p);
     draw_links(body_links);
-    if (model.on_tyres == 0) {
+    if (state.on_tyres == 0) {
         draw_links(track_links);
     } else {
         draw_links(tyre_links);
@@ -147,8 +148,8 @@ void draw_body(int p) {
 }  // namespace
 
 void apply_part_style(int part) {
-    SetLineStyle(model.part_line_type[part], 1, 0);
-    SetColor(model.part_color[part]);
+    SetLineStyle(state.part_line_type[part], 1, 0);
+    SetColor(state.part_color[part]);
 }
 
 void draw_link(int i, int j) {

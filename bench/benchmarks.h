@@ -16,6 +16,8 @@ void register_present_benchmarks(bool display, const std::string& no_display);
 void close_present_windows();
 // The heaviest key of each key-driven program, headless.
 void register_key_benchmarks();
+// Encoding a gear_train frame into a GIF.
+void register_gif_benchmarks();
 
 // A key benchmark: its registered name, what it times, and the client area
 // of its program (the page a memset is measured against).

@@ -67,6 +67,8 @@ std::vector<RatioRow> table_rows() {
                     "memcpy/32-bit frame", 3, "<= 3"});
     rows.push_back({"the same, a page of random pixels", "memcpy of the 32-bit frame",
                     "expand/random page to 32-bit", "memcpy/32-bit frame", 0, "report"});
+    rows.push_back({"GIF encoding of a gear_train frame", "the frame's own drawing", "gif/gear_train frame",
+                    "frame/gear_train/platform", 0, "report"});
     rows.push_back({"present in a window (Xvfb), platform", "SDL default renderer", "present/platform window",
                     "present/SDL default renderer", 0.2, "<= 0.2 (5 x faster)"});
     for (const KeyBenchmark& key : key_benchmarks())
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
     register_drawing_benchmarks();
     register_present_benchmarks(display, no_display);
     register_key_benchmarks();
+    register_gif_benchmarks();
     CollectingReporter results;
     benchmark::RunSpecifiedBenchmarks(&results);
     close_present_windows();

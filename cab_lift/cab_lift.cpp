@@ -1,9 +1,10 @@
 // Start-up and the command loop of the cab-lifting device.
 //
 // The device is never cleared from the screen to move it. Every part is drawn
-// in exclusive-or mode and is on the screen exactly once, drawn from point
-// set 1: a move copies the pose on the screen into set 2, recomputes set 1,
-// draws the new pose and then draws the old one again, which erases it.
+// in exclusive-or mode and is on the screen exactly once, drawn from the new
+// pose's point set: a move copies the pose on the screen into the old pose's
+// set, recomputes the new pose, draws it and then draws the old one again,
+// which erases it.
 #include "cab_lift/cab_lift.h"
 
 #include <algorithm>
@@ -20,23 +21,31 @@ namespace cab_lift {
 
 namespace {
 
-constexpr int escape = 27;
+// Where the graph leaves the device: small, in the lower half.
+constexpr int32_t graph_part_offset_x = 230;
+constexpr int32_t graph_part_offset_y = 50;
+constexpr int32_t graph_part_scale = 15;
 
-// Assembled: every part at scale 7 with its model origin at (80, 80).
+// Every part at one place and scale, solid, in the colour of its own number.
+void place_every_part(int32_t offset_x, int32_t offset_y, int32_t scale) {
+    for (int part = 1; part <= part_count; ++part) {
+        state.part_scale[part] = scale;
+        state.part_line_type[part] = start_part_line_type;
+        state.part_color[part] = start_part_color(part);
+        state.part_offset_x[part] = offset_x;
+        state.part_offset_y[part] = offset_y;
+    }
+}
+
+// Assembled, with every input at its start value and the graph off.
 void reset_device() {
     ClearDevice();
     SetBkColor(BLACK);
-    for (int part = 1; part <= part_count; ++part) {
-        state.part_scale[part] = 7;
-        state.part_line_type[part] = 0;
-        state.part_color[part] = part;
-        state.part_offset_x[part] = 80;
-        state.part_offset_y[part] = 80;
-    }
-    state.piston_stroke = 87;
-    state.man_position = 685;
-    state.man_mass = 80;
-    state.platform_mass = 100;
+    place_every_part(start_part_offset_x, start_part_offset_y, start_part_scale);
+    state.piston_stroke = start_piston_stroke;
+    state.man_position = start_man_position;
+    state.man_mass = start_man_mass;
+    state.platform_mass = start_platform_mass;
     state.graph_mode = false;
     compute_geometry();
     draw_all_parts();
@@ -50,14 +59,15 @@ void take_apart() {
     };
     constexpr Place places[part_count + 1] = {{}, {40, 300}, {200, 300}, {330, 260},
                                               {20, 80}, {120, 50}, {300, 0}};
+    constexpr int32_t apart_scale = 9;
     ClearDevice();
     SetBkColor(BLACK);
     for (int part = 1; part <= part_count; ++part) {
         state.part_offset_x[part] = places[part].x;
         state.part_offset_y[part] = places[part].y;
-        state.part_scale[part] = 9;
+        state.part_scale[part] = apart_scale;
         state.part_color[part] = LIGHTGREEN;
-        draw_part(1, part);
+        draw_part(new_pose_set, part);
     }
 }
 
@@ -69,13 +79,7 @@ void enter_graph_mode() {
     state.graph_prev_x = 0;
     state.graph_prev_force = 0;
     state.graph_prev_pressure = 0;
-    for (int part = 1; part <= part_count; ++part) {
-        state.part_scale[part] = 15;
-        state.part_line_type[part] = 0;
-        state.part_color[part] = part;
-        state.part_offset_x[part] = 230;
-        state.part_offset_y[part] = 50;
-    }
+    place_every_part(graph_part_offset_x, graph_part_offset_y, graph_part_scale);
     draw_all_parts();
 }
 
@@ -101,16 +105,18 @@ void change_mass(int32_t& mass, int32_t step, int32_t lowest, int32_t highest) {
     state.masses_changed = true;
 }
 
-// The moving parts (numbers 2 to 6) in the new pose, then again in the old pose, which erases it.
+// The moving parts (every part but the fixed one) in the new pose, then again
+// in the old pose, which erases it.
 void redraw_moving_parts() {
-    for (int part = 2; part <= part_count; ++part) draw_part(1, part);
-    for (int part = 2; part <= part_count; ++part) draw_part(2, part);
+    for (int part = PISTON; part <= part_count; ++part) draw_part(new_pose_set, part);
+    for (int part = PISTON; part <= part_count; ++part) draw_part(old_pose_set, part);
 }
 
-void copy_points_to_set_2(int first, int last) {
+// Keeps points first..last of the pose on the screen, to erase it after the move.
+void keep_old_pose(int first, int last) {
     for (int point = first; point <= last; ++point) {
-        state.point_x[2][point] = state.point_x[1][point];
-        state.point_y[2][point] = state.point_y[1][point];
+        state.point_x[old_pose_set][point] = state.point_x[new_pose_set][point];
+        state.point_y[old_pose_set][point] = state.point_y[new_pose_set][point];
     }
 }
 
@@ -119,7 +125,7 @@ void act_on_key(int key) {
         case '1': case '2': case '3': case '4': case '5': case '6':
             edit_part(key - '0');
             break;
-        case ';':  // the second code of F1
+        case KEY_F1:
             show_main_help();
             break;
         case 'a': reset_device(); break;
@@ -147,20 +153,20 @@ void command_loop() {
         key = ReadKey();
         act_on_key(key);
         if (state.stroke_changed) {
-            copy_points_to_set_2(1, point_count);
+            keep_old_pose(1, point_count);
             compute_geometry();
             redraw_moving_parts();
         }
         if (state.man_changed) {
-            // Only the man and the centre of gravity move.
-            copy_points_to_set_2(91, 99);
+            // Only the man and the centre of gravity (points 91 to 99) move.
+            keep_old_pose(91, 99);
             compute_geometry();
-            draw_part(1, 6);
-            draw_part(2, 6);
+            draw_part(new_pose_set, MAN);
+            draw_part(old_pose_set, MAN);
         }
         if (state.graph_mode) draw_graph();
         if (state.masses_changed) show_masses();
-    } while (key != escape);
+    } while (key != KEY_ESC);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr int last_line_type = 4;
 
 void apply_editor_key(int key, int part) {
     switch (key) {
-        case ';':  // second code of F1
+        case KEY_F1:
             show_editor_help(part);
             break;
         case 'c':
@@ -45,10 +45,10 @@ void edit_part(int part) {
     int key;
     do {
         key = ReadKey();
-        draw_part(1, part);
+        draw_part(new_pose_set, part);
         apply_editor_key(key, part);
-        draw_part(1, part);
-    } while (key != 27);
+        draw_part(new_pose_set, part);
+    } while (key != KEY_ESC);
 }
 
 }  // namespace cab_lift

@@ -14,8 +14,8 @@ namespace cab_lift {
 
 namespace {
 
-double& x(int point) { return state.point_x[1][point]; }
-double& y(int point) { return state.point_y[1][point]; }
+double& x(int point) { return state.point_x[new_pose_set][point]; }
+double& y(int point) { return state.point_y[new_pose_set][point]; }
 
 void set_point(int point, double px, double py) {
     x(point) = px;

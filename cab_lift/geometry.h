@@ -5,8 +5,9 @@
 
 namespace cab_lift {
 
-// Recomputes points 1..99 of set 1, the piston force and the pressure from
-// the stroke, the man's position and the two masses. Set 2 is not touched.
+// Recomputes points 1..99 of the new pose, the piston force and the pressure
+// from the stroke, the man's position and the two masses. The old pose is not
+// touched.
 void compute_geometry();
 
 // The angle (radians) opposite side `a` of the triangle with sides a, b, c,

@@ -74,7 +74,7 @@ void show_main_help() {
 
 void show_editor_help(int part) {
     show_table(editor_rows);
-    draw_part(1, part);
+    draw_part(new_pose_set, part);
     draw_all_parts();
 }
 

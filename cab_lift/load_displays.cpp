@@ -68,8 +68,9 @@ void draw_graph() {
     SetTextStyle(0, 0, 2);
     SetFillStyle(SOLID_FILL, BLACK);
 
-    // 12 pixels per 10 mm of stroke; 60 N and 2/3 bar per pixel of height.
-    state.graph_x = (state.piston_stroke - 87) * 1.2 + 10;
+    // 12 pixels per 10 mm of stroke from the shortest; 60 N and 2/3 bar per
+    // pixel of height.
+    state.graph_x = (state.piston_stroke - stroke_min) * 1.2 + 10;
     state.graph_force = state.piston_force / 60;
     state.graph_pressure = state.piston_pressure * 1.5;
     const int16_t cx = to_pixel(state.graph_x + 10);

@@ -1,5 +1,5 @@
 // Centre of gravity of man and platform, and the piston force and pressure
-// that hold them, for the pose in set 1.
+// that hold them, for the new pose.
 #include "cab_lift/loads.h"
 
 #include <cmath>
@@ -10,9 +10,20 @@
 
 namespace cab_lift {
 
+namespace {
+
+// e^13, the value of std::exp(13) written out so that it is a compile-time
+// constant. The pressure in bar is the force in newtons times pi * 1225
+// over it: the device's own conversion, about 115 N to the bar.
+constexpr double e_to_the_13 = 442413.3920089205;
+
+constexpr double gravity = 9.81;  // m/s^2
+
+}  // namespace
+
 void compute_loads() {
-    double* x = state.point_x[1];
-    double* y = state.point_y[1];
+    double* x = state.point_x[new_pose_set];
+    double* y = state.point_y[new_pose_set];
     const int32_t man = state.man_mass;
     const int32_t platform = state.platform_mass;
     const int32_t total = man + platform;
@@ -38,8 +49,8 @@ void compute_loads() {
     // end between the piston and the lever arm of 315.
     const double length = state.piston_stroke + 655;
     const double b = triangle_angle(938, length, 315);
-    state.piston_force = total * 9.81 * (x[99] - x[12]) / (315 * std::sin(b));
-    state.piston_pressure = std::numbers::pi * 1225 * state.piston_force / 442413.3920089205;
+    state.piston_force = total * gravity * (x[99] - x[12]) / (315 * std::sin(b));
+    state.piston_pressure = std::numbers::pi * 1225 * state.piston_force / e_to_the_13;
 }
 
 }  // namespace cab_lift

@@ -4,7 +4,7 @@
 
 namespace cab_lift {
 
-// The last step of compute_geometry: needs points 1..98 of set 1.
+// The last step of compute_geometry: needs points 1..98 of the new pose.
 void compute_loads();
 
 }  // namespace cab_lift

@@ -122,17 +122,17 @@ void draw_part(int set, int part) {
     state.current_part = part;
     apply_part_style(part);
     switch (part) {
-        case 1: draw_fixed_part(); break;
-        case 2: draw_piston(); break;
-        case 3: draw_mobile_part(); break;
-        case 4: draw_bars(); break;
-        case 5: draw_platform(); break;
-        case 6: draw_man(); break;
+        case FIXED_PART: draw_fixed_part(); break;
+        case PISTON: draw_piston(); break;
+        case MOBILE_PART: draw_mobile_part(); break;
+        case BARS: draw_bars(); break;
+        case PLATFORM: draw_platform(); break;
+        case MAN: draw_man(); break;
     }
 }
 
 void draw_all_parts() {
-    for (int part = 1; part <= part_count; ++part) draw_part(1, part);
+    for (int part = 1; part <= part_count; ++part) draw_part(new_pose_set, part);
 }
 
 }  // namespace cab_lift

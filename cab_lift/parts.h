@@ -6,6 +6,9 @@
 
 namespace cab_lift {
 
+// The six parts, numbered as the keys 1 to 6 that edit them.
+enum Part { FIXED_PART = 1, PISTON, MOBILE_PART, BARS, PLATFORM, MAN };
+
 struct Pixel {
     int16_t x, y;
 };
@@ -15,10 +18,10 @@ struct Pixel {
 // above the bottom row, `part_scale` millimetres to the pixel.
 Pixel screen_point(double x, double y, int part);
 
-// Draws part 1..6 from point set 1 or 2 with the part's settings; any other
-// part number draws nothing.
+// Draws part 1..6 from a point set (new_pose_set or old_pose_set) with the
+// part's settings; any other part number draws nothing.
 void draw_part(int set, int part);
-// Every part, numbers 1 to 6, from set 1, in this order.
+// Every part, numbers 1 to 6, from the new pose, in this order.
 void draw_all_parts();
 // Line style, colour and exclusive-or mode of `part`.
 void apply_part_style(int part);

@@ -8,13 +8,15 @@
 
 namespace gear_train {
 
-State state;
-
 namespace {
 
 constexpr uint8_t key_more_teeth = 'a';
 constexpr uint8_t key_fewer_teeth = 'z';
-constexpr uint8_t key_escape = 27;
+constexpr int32_t tooth_step = 2;  // keeps the count even
+// The fewest teeth z leaves: it takes teeth away only from 6 upwards.
+constexpr int32_t fewest_teeth = 4;
+constexpr double angle_step = 0.01;  // radians a frame
+constexpr int frame_delay_ms = 10;
 
 // Draws the scene on the hidden page while the window shows the last frame.
 void draw_frame() {
@@ -22,7 +24,7 @@ void draw_frame() {
     state.page = 1 - state.page;
     SetVisualPage(state.page);
     ClearDevice();
-    state.gear_angle += 0.01;
+    state.gear_angle += angle_step;
     SetColor(WHITE);
     const int max_x = GetMaxX();
     const int max_y = GetMaxY();
@@ -38,25 +40,25 @@ void read_key() {
     state.key = 0;
     if (KeyPressed()) {
         state.key = static_cast<uint8_t>(ReadKey());
-        if (state.key == 0) state.key = static_cast<uint8_t>(ReadKey());
+        if (state.key == KEY_PREFIX) state.key = static_cast<uint8_t>(ReadKey());
     }
     if (state.key == key_more_teeth) {
-        state.tooth_count += 2;
-    } else if (state.key == key_fewer_teeth && state.tooth_count > 5) {
-        state.tooth_count -= 2;
+        state.tooth_count += tooth_step;
+    } else if (state.key == key_fewer_teeth && state.tooth_count - tooth_step >= fewest_teeth) {
+        state.tooth_count -= tooth_step;
     }
 }
 
 }  // namespace
 
 void run() {
-    InitGraph(DRIVER_256, MODE_800x600, "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR");
     state = State{};
+    InitGraph(DRIVER_256, MODE_800x600, "ANGRENAJ DINTAT CU DINTI IN NUMAR PAR");
     do {
         draw_frame();
         read_key();
-        Delay(10);
-    } while (state.key != key_escape);
+        Delay(frame_delay_ms);
+    } while (state.key != KEY_ESC);
     CloseGraph();
 }
 

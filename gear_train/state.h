@@ -13,6 +13,6 @@ struct State {
     uint8_t key = 0;          // the code read in this frame, 0 if none
 };
 
-extern State state;
+inline State state;
 
 }  // namespace gear_train

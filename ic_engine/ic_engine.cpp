@@ -11,8 +11,6 @@
 
 namespace ic_engine {
 
-State state;
-
 namespace {
 
 // One model step per frame; pacing by the clock rather than by a delay keeps
@@ -20,12 +18,14 @@ namespace {
 // time out of the period. A late frame is followed at once by the next, and
 // no frame is ever skipped.
 constexpr int64_t frame_period_micros = 2000;
+// What engine_time grows by a frame: the crank turns 0.005 radians.
+constexpr double engine_time_step = 0.0005;
 
 }  // namespace
 
 void run() {
-    InitGraph(DRIVER_256, MODE_800x600, "MOTOR CU ARDERE INTERNA");
     state = State{};
+    InitGraph(DRIVER_256, MODE_800x600, "MOTOR CU ARDERE INTERNA");
     int64_t next_frame = ClockMicros();
     for (;;) {
         // The window shows the page just finished while this one is drawn.
@@ -36,7 +36,7 @@ void run() {
         const int max_x = GetMaxX();
         const int max_y = GetMaxY();
         draw_engine(engine_frame(state.engine_time, max_x, max_y));
-        state.engine_time += 0.0005;
+        state.engine_time += engine_time_step;
         // The key is left in the queue.
         if (KeyPressed()) break;
         next_frame += frame_period_micros;

@@ -11,8 +11,6 @@
 
 namespace jointed_arm {
 
-State state;
-
 namespace {
 
 void draw_link(const Link& link) {
@@ -32,8 +30,8 @@ void draw_arm(const ArmPose& links) {
 }  // namespace
 
 void run() {
-    InitGraph(DRIVER_256, MODE_800x600, "BRAT ARTICULAT");
     state = State{};
+    InitGraph(DRIVER_256, MODE_800x600, "BRAT ARTICULAT");
     for (;;) {
         // The window shows the page just finished while this one is drawn.
         SetActivePage(state.page);

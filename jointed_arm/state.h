@@ -11,6 +11,6 @@ struct State {
     int16_t page = 0;  // the page the next frame is drawn on
 };
 
-extern State state;
+inline State state;
 
 }  // namespace jointed_arm

@@ -5,41 +5,40 @@
 #include "graph.h"
 #include "loco_drive/loco_drive.h"
 #include "loco_drive/screens.h"
+#include "loco_drive/state.h"
 
 namespace loco_drive {
 
 namespace {
 
-constexpr uint8_t key_esc = 27;
-constexpr uint8_t key_f1 = 59;   // also the character ";"
-constexpr int32_t move_step = 20;  // model units, whatever the part's scale
+constexpr int32_t move_step = 20;  // pixels (in x before the stretch), whatever the scale
 constexpr int32_t largest_scale = 15;
-constexpr uint16_t largest_color = 15;
-constexpr uint16_t largest_line_type = 4;
+constexpr uint16_t last_color = 15;
+constexpr uint16_t last_line_type = 4;
 
 void act_on_editor_key(int p, uint8_t editor_key) {
     switch (editor_key) {
-        case key_f1: show_editor_help(); break;
+        case KEY_F1: show_editor_help(); break;
         case 'c':
-            part_color[p] += 1;
-            if (part_color[p] > largest_color) part_color[p] = 0;
+            state.part_color[p] += 1;
+            if (state.part_color[p] > last_color) state.part_color[p] = 0;
             break;
-        case 'd': part_offset_x[p] = add_clamped(part_offset_x[p], -move_step); break;
-        case 'f': part_offset_x[p] = add_clamped(part_offset_x[p], move_step); break;
-        case 'g': part_offset_y[p] = add_clamped(part_offset_y[p], -move_step); break;
-        case 'y': part_offset_y[p] = add_clamped(part_offset_y[p], move_step); break;
+        case 'd': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], -move_step); break;
+        case 'f': state.part_offset_x[p] = add_clamped(state.part_offset_x[p], move_step); break;
+        case 'g': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], -move_step); break;
+        case 'y': state.part_offset_y[p] = add_clamped(state.part_offset_y[p], move_step); break;
         case 's': {
-            // Wraps only above 15: a scale the command loop left below 1
-            // counts up from where it is.
-            const int32_t scale = add_clamped(part_scale[p], 1);
-            part_scale[p] = scale > largest_scale ? 1 : scale;
+            // Wraps only above the largest scale: a scale the command loop
+            // left below 1 counts up from where it is.
+            const int32_t scale = add_clamped(state.part_scale[p], 1);
+            state.part_scale[p] = scale > largest_scale ? 1 : scale;
             break;
         }
         case 't':
-            part_line_type[p] += 1;
-            if (part_line_type[p] > largest_line_type) part_line_type[p] = 0;
+            state.part_line_type[p] += 1;
+            if (state.part_line_type[p] > last_line_type) state.part_line_type[p] = 0;
             break;
-        default: break;  // codes below 59 (ESC, digits, a leading 0) and the rest
+        default: break;  // ESC, digits, the first code of a two-code key and the rest
     }
 }
 
@@ -52,7 +51,7 @@ void edit_part(int p) {
         editor_key = static_cast<uint8_t>(ReadKey());
         act_on_editor_key(p, editor_key);
         redraw_frame(false);
-    } while (editor_key != key_esc);
+    } while (editor_key != KEY_ESC);
 }
 
 }  // namespace loco_drive

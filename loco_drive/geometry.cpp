@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 
 namespace loco_drive {
 
@@ -10,25 +10,26 @@ namespace {
 
 // Point i := point `from` + length u(angle).
 void place(int i, int from, double length, double angle) {
-    point_x[i] = point_x[from] + length * std::cos(angle);
-    point_y[i] = point_y[from] + length * std::sin(angle);
+    state.point_x[i] = state.point_x[from] + length * std::cos(angle);
+    state.point_y[i] = state.point_y[from] + length * std::sin(angle);
 }
 
 }  // namespace
 
 void compute_geometry() {
-    point_x[1] = 0;
-    point_y[1] = 0;
-    point_x[12] = wheel_distance + point_x[1];
-    point_y[12] = point_y[1];
+    state.point_x[1] = 0;
+    state.point_y[1] = 0;
+    state.point_x[12] = wheel_distance + state.point_x[1];
+    state.point_y[12] = state.point_y[1];
 
-    const double a = crank_angle * pi / 180;
+    const double a = state.crank_angle * pi / 180;
     place(11, 12, crank_radius, a);
     // Spoke 13 lies on the crank radius, so one spoke always points at the pin.
     for (int k = 0; k <= 5; ++k) place(13 + k, 12, spoke_length, a + k * pi / 3);
 
     // The cylinder swings about its pivot so that its axis points at the pin.
-    const double phi = direction_angle(point_x[1], point_y[1], point_x[11], point_y[11]);
+    const double phi =
+        direction_angle(state.point_x[1], state.point_y[1], state.point_x[11], state.point_y[11]);
     // Left of the axis is its counter-clockwise side, seen from the pivot.
     place(2, 1, cylinder_half_width, phi + pi / 2);
     place(3, 1, cylinder_half_width, phi - pi / 2);

@@ -2,29 +2,29 @@
 
 #include "loco_drive/geometry.h"
 #include "graph.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/screen_mapping.h"
 
 namespace loco_drive {
 
 void apply_part_style(int p) {
-    SetLineStyle(part_line_type[p], 1, 0);
-    SetColor(part_color[p]);
+    SetLineStyle(state.part_line_type[p], 1, 0);
+    SetColor(state.part_color[p]);
 }
 
 void draw_link(int i, int j) {
-    const ScreenPoint from = to_screen(point_x[i], point_y[i]);
-    const ScreenPoint to = to_screen(point_x[j], point_y[j]);
+    const ScreenPoint from = to_screen(state.point_x[i], state.point_y[i]);
+    const ScreenPoint to = to_screen(state.point_x[j], state.point_y[j]);
     Line(from.x, from.y, to.x, to.y);
 }
 
 void draw_pin(int i, double r) {
-    const ScreenPoint centre = to_screen(point_x[i], point_y[i]);
+    const ScreenPoint centre = to_screen(state.point_x[i], state.point_y[i]);
     Circle(centre.x, centre.y, to_screen_radius(r));
 }
 
 void draw_cylinder(int p) {
-    current_part = p;
+    state.current_part = p;
     apply_part_style(p);
     // The cylinder, a closed rectangle.
     draw_link(2, 3);
@@ -41,7 +41,7 @@ void draw_cylinder(int p) {
 }
 
 void draw_wheel(int p) {
-    current_part = p;
+    state.current_part = p;
     apply_part_style(p);
     draw_pin(12, wheel_outer_radius);
     draw_pin(12, wheel_inner_radius);

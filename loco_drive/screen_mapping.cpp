@@ -4,7 +4,7 @@
 
 #include "loco_drive/geometry.h"
 #include "graph.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "pixel.h"
 
 namespace loco_drive {
@@ -14,28 +14,27 @@ namespace {
 // The drawing is mirrored and turned about the point midway between the
 // pivot and the wheel centre, so the machine stays where it was.
 constexpr double turn_centre_x = wheel_distance / 2;
-constexpr double horizontal_stretch = 1.2;
 
 }  // namespace
 
 ScreenPoint to_screen(double x, double y) {
     // At the start values both steps are skipped, so the picture is exactly
     // the plain mapping's, down to the half-pixel ties.
-    if (machine_reversed) x = wheel_distance - x;
-    if (view_angle != 0) {
-        const double t = view_angle * pi / 180;
+    if (state.machine_reversed) x = wheel_distance - x;
+    if (state.view_angle != 0) {
+        const double t = state.view_angle * pi / 180;
         const double turned_x = turn_centre_x + (x - turn_centre_x) * std::cos(t) - y * std::sin(t);
         const double turned_y = (x - turn_centre_x) * std::sin(t) + y * std::cos(t);
         x = turned_x;
         y = turned_y;
     }
-    const double k = part_scale[current_part];
-    return {to_pixel((k * x + part_offset_x[current_part]) * horizontal_stretch),
-            to_pixel(GetMaxY() - (k * y + part_offset_y[current_part]))};
+    const double k = state.part_scale[state.current_part];
+    return {to_pixel((k * x + state.part_offset_x[state.current_part]) * horizontal_stretch),
+            to_pixel(GetMaxY() - (k * y + state.part_offset_y[state.current_part]))};
 }
 
 uint16_t to_screen_radius(double r) {
-    return to_radius(part_scale[current_part] * r);
+    return to_radius(state.part_scale[state.current_part] * r);
 }
 
 }  // namespace loco_drive

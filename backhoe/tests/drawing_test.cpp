@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 #include "graph.h"
 #include "backhoe/tests/run_helpers.h"
 
@@ -100,13 +101,13 @@ TEST(Editor, ColourScaleAndLineStyleWrapAround) {
     struct Case {
         char key;
         int first, last, wraps_to;  // values after the first press, before the wrap, after it
-        PerPart<int16_t> Model::*setting16;
-        PerPart<int32_t> Model::*setting32;
+        PerPart<int16_t> State::*setting16;
+        PerPart<int32_t> State::*setting32;
     };
     const Case cases[] = {
-        {'c', 5, 15, 0, &Model::part_color, nullptr},
-        {'s', 4, 15, 1, nullptr, &Model::part_scale},
-        {'t', 1, 4, 0, &Model::part_line_type, nullptr},
+        {'c', 5, 15, 0, &State::part_color, nullptr},
+        {'s', 4, 15, 1, nullptr, &State::part_scale},
+        {'t', 1, 4, 0, &State::part_line_type, nullptr},
     };
     for (const Case& c : cases) {
         const int presses = c.last - c.first + 3;  // past the wrap and one more
@@ -116,7 +117,7 @@ TEST(Editor, ColourScaleAndLineStyleWrapAround) {
         gt::Hooks hooks;
         hooks.on_read_key = [&](int read) {
             if (read < 2) return;
-            seen.push_back(c.setting16 ? (model.*c.setting16)[STICK_CYLINDER] : (model.*c.setting32)[STICK_CYLINDER]);
+            seen.push_back(c.setting16 ? (state.*c.setting16)[STICK_CYLINDER] : (state.*c.setting32)[STICK_CYLINDER]);
         };
         run_keys(keys, hooks);
         std::vector<int> want;
@@ -182,7 +183,7 @@ TEST(Editor, MovesShiftOnlyTheEditedPart) {
 // GetMaxY - offset y); its points move away from it in proportion.
 TEST(Editor, ScalingIsAboutTheModelOrigin) {
     run_keys("");
-    const double p10_x = model.point_x[10], p10_y = model.point_y[10];
+    const double p10_x = state.point_x[10], p10_y = state.point_y[10];
     // The boom cylinder moved to offsets (220, 200), then scaled 4, 5 and 6.
     run_keys("1 f y s s s");
     const auto segments = trace_by_key();
@@ -192,7 +193,7 @@ TEST(Editor, ScalingIsAboutTheModelOrigin) {
         EXPECT_EQ(first.args[0], 264) << "scale " << scale;  // 1.2 * 220
         EXPECT_EQ(first.args[1], 279) << "scale " << scale;  // 479 - 200
         const Call pin = parts[BOOM_CYLINDER][9];  // Circle at P10
-        EXPECT_NEAR(pin.args[0], 264 + 1.2 * scale * p10_x, 0.5) << "scale " << scale;
+        EXPECT_NEAR(pin.args[0], 264 + horizontal_stretch * scale * p10_x, 0.5) << "scale " << scale;
         EXPECT_NEAR(pin.args[1], 279 - scale * p10_y, 0.5) << "scale " << scale;
     }
 }
@@ -232,8 +233,8 @@ TEST(Editor, OffsetsBeyondTheSixteenBitRangeSaturate) {
         // Just before the editor's key, put part 8 far away.
         hooks.on_read_key = [=](int read) {
             if (read == 1) {
-                model.part_offset_x[BODY] = x;
-                model.part_offset_y[BODY] = y;
+                state.part_offset_x[BODY] = x;
+                state.part_offset_y[BODY] = y;
             }
         };
         run_keys("8 x", hooks);
@@ -259,7 +260,7 @@ TEST(Editor, HoldingAMoveKeyDrivesThePartOffThePage) {
     std::string keys = "8";
     for (int i = 0; i < 1400; ++i) keys += " f";
     run_keys(keys);
-    EXPECT_EQ(model.part_offset_x[BODY], 200 + 1400 * 20);
+    EXPECT_EQ(state.part_offset_x[BODY], 200 + 1400 * 20);
     const auto body = parts_of_last_frame(trace_by_key().back())[BODY];
     for (const Call& call : body) EXPECT_EQ(call.args[0], 32767) << call;
 }
@@ -276,8 +277,8 @@ TEST(Picture, BackgroundIsTheNamedLightBlue) {
 TEST(Picture, LaterPartsPaintOverEarlierOnes) {
     for (const char* keys : {"", "1 c c c ESC", "8 c c c c c c c ESC"}) {
         run_keys(keys);
-        EXPECT_EQ(gt::pixel(gt::visual_page(), 240, 299), model.part_color[BODY]) << keys;
-        EXPECT_EQ(gt::pixel(gt::visual_page(), 242, 299), model.part_color[BOOM_CYLINDER]) << keys;
+        EXPECT_EQ(gt::pixel(gt::visual_page(), 240, 299), state.part_color[BODY]) << keys;
+        EXPECT_EQ(gt::pixel(gt::visual_page(), 242, 299), state.part_color[BOOM_CYLINDER]) << keys;
     }
 }
 

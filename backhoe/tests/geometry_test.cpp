@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 
 namespace backhoe {
 namespace {
@@ -21,20 +22,20 @@ struct Strokes {
 // Puts the model in its start state with the given strokes and computes
 // every block, as a reset does.
 void assemble(Strokes s, int on_tyres = 0) {
-    model = Model{};
-    model.boom_cylinder_stroke = s.boom;
-    model.stick_cylinder_stroke = s.stick;
-    model.bucket_cylinder_stroke = s.bucket;
-    model.on_tyres = on_tyres;
+    state = State{};
+    state.boom_cylinder_stroke = s.boom;
+    state.stick_cylinder_stroke = s.stick;
+    state.bucket_cylinder_stroke = s.bucket;
+    state.on_tyres = on_tyres;
     compute_geometry();
 }
 
 // Sets the flags as the command loop leaves them after one key.
 void set_flags(int boom, int stick, int bucket, int body) {
-    model.boom_changed = boom;
-    model.stick_changed = stick;
-    model.bucket_changed = bucket;
-    model.body_changed = body;
+    state.boom_changed = boom;
+    state.stick_changed = stick;
+    state.bucket_changed = bucket;
+    state.body_changed = body;
 }
 
 struct ReferencePoint {
@@ -54,8 +55,8 @@ TEST_P(ReferencePoints, MatchToThreeDecimals) {
     const ReferenceCase& c = GetParam();
     assemble(c.strokes);
     for (const ReferencePoint& p : c.points) {
-        EXPECT_NEAR(model.point_x[p.n], p.x, 0.0005) << "x of P" << p.n;
-        EXPECT_NEAR(model.point_y[p.n], p.y, 0.0005) << "y of P" << p.n;
+        EXPECT_NEAR(state.point_x[p.n], p.x, 0.0005) << "x of P" << p.n;
+        EXPECT_NEAR(state.point_y[p.n], p.y, 0.0005) << "y of P" << p.n;
     }
 }
 
@@ -109,18 +110,18 @@ TEST_P(Blocks, OnlyTheChainOfTheChangeMoves) {
     const BlockCase& c = GetParam();
     const Strokes before{10, 10, 5};
     assemble(before);
-    const Model start = model;
+    const State start = state;
 
-    model.boom_cylinder_stroke = c.after.boom;
-    model.stick_cylinder_stroke = c.after.stick;
-    model.bucket_cylinder_stroke = c.after.bucket;
-    model.on_tyres = c.on_tyres_after;
+    state.boom_cylinder_stroke = c.after.boom;
+    state.stick_cylinder_stroke = c.after.stick;
+    state.bucket_cylinder_stroke = c.after.bucket;
+    state.on_tyres = c.on_tyres_after;
     set_flags(c.boom, c.stick, c.bucket, c.body);
     compute_geometry();
-    const Model changed = model;
+    const State changed = state;
 
     assemble(c.after, c.on_tyres_after);
-    const Model full = model;
+    const State full = state;
 
     auto moves = [&](int n) {
         for (auto [first, last] : c.moved)
@@ -158,33 +159,33 @@ INSTANTIATE_TEST_SUITE_P(
 // leaves its points as they stand, even when its stroke has changed.
 TEST(Blocks, ClearFlagsRecomputeNothing) {
     assemble({10, 10, 5});
-    const Model start = model;
-    model.boom_cylinder_stroke = 15;
-    model.stick_cylinder_stroke = 16;
-    model.bucket_cylinder_stroke = 7.8;
-    model.on_tyres = 1;
+    const State start = state;
+    state.boom_cylinder_stroke = 15;
+    state.stick_cylinder_stroke = 16;
+    state.bucket_cylinder_stroke = 7.8;
+    state.on_tyres = 1;
     set_flags(0, 0, 0, 0);
     compute_geometry();
-    EXPECT_EQ(model.point_x, start.point_x);
-    EXPECT_EQ(model.point_y, start.point_y);
+    EXPECT_EQ(state.point_x, start.point_x);
+    EXPECT_EQ(state.point_y, start.point_y);
 }
 
 TEST(Body, TyresMoveOnlyTheRunningGearAndTogglingBackRestoresTracks) {
     assemble({10, 10, 5});
-    const Model tracks = model;
+    const State tracks = state;
     const double tyres[][3] = {{76, -33.5, -9}, {77, -9, -10}, {78, -20, -10}, {79, 4.5, -9}};
 
-    model.on_tyres = 1;
+    state.on_tyres = 1;
     set_flags(0, 0, 0, 1);
     compute_geometry();
     for (const auto& t : tyres) {
-        EXPECT_EQ(model.point_x[int(t[0])], t[1]);
-        EXPECT_EQ(model.point_y[int(t[0])], t[2]);
+        EXPECT_EQ(state.point_x[int(t[0])], t[1]);
+        EXPECT_EQ(state.point_y[int(t[0])], t[2]);
     }
-    model.on_tyres = 0;
+    state.on_tyres = 0;
     compute_geometry();
-    EXPECT_EQ(model.point_x, tracks.point_x);
-    EXPECT_EQ(model.point_y, tracks.point_y);
+    EXPECT_EQ(state.point_x, tracks.point_x);
+    EXPECT_EQ(state.point_y, tracks.point_y);
 }
 
 TEST(Angles, ArcCos) {
@@ -212,23 +213,23 @@ TEST(Angles, DirectionAngleCoversTheCircle) {
         {1, 0, 0},          {1, 1, pi / 4},       {0, 2, pi / 2},      {-3, 3, 3 * pi / 4},
         {-1, 0, pi},        {-1, -1, 5 * pi / 4}, {0, -5, 3 * pi / 2}, {2, -2, 7 * pi / 4},
     };
-    model = Model{};
+    state = State{};
     for (const Case& c : cases) {
-        model.point_x[1] = 4;
-        model.point_y[1] = -2;
-        model.point_x[2] = 4 + c.dx;
-        model.point_y[2] = -2 + c.dy;
+        state.point_x[1] = 4;
+        state.point_y[1] = -2;
+        state.point_x[2] = 4 + c.dx;
+        state.point_y[2] = -2 + c.dy;
         EXPECT_NEAR(direction_angle(1, 2), c.angle, 1e-12) << c.dx << ", " << c.dy;
     }
-    model.point_x[2] = 4;
-    model.point_y[2] = -9;
+    state.point_x[2] = 4;
+    state.point_y[2] = -9;
     EXPECT_EQ(direction_angle(1, 2), 3 * pi / 2);  // straight down
 }
 
 TEST(Angles, CoincidentPointsHaveDirectionZero) {
-    model = Model{};
-    model.point_x[3] = model.point_x[4] = 1.5;
-    model.point_y[3] = model.point_y[4] = -2;
+    state = State{};
+    state.point_x[3] = state.point_x[4] = 1.5;
+    state.point_y[3] = state.point_y[4] = -2;
     EXPECT_EQ(direction_angle(3, 4), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 #include "graph.h"
 #include "backhoe/tests/run_helpers.h"
 
@@ -15,9 +16,9 @@ namespace {
 using namespace testing;
 
 // Everything a reset puts back (the page, key and current part aside).
-void expect_assembled(const Model& m, const std::string& context) {
-    const Model start = [] {
-        Model s;
+void expect_assembled(const State& m, const std::string& context) {
+    const State start = [] {
+        State s;
         s.boom_changed = s.stick_changed = s.bucket_changed = 1;
         s.body_changed = 0;
         return s;
@@ -49,7 +50,7 @@ TEST(Program, EachRunStartsAfresh) {
     const std::vector<uint8_t> first = start_picture();
     run_keys("p p k m t 3 s c f ESC ESC");
     run_keys("");
-    expect_assembled(model, "second run");
+    expect_assembled(state, "second run");
     EXPECT_TRUE(shown_picture() == first);
     EXPECT_EQ(gt::visual_page(), 0);
 }
@@ -115,8 +116,8 @@ TEST(Program, CapitalsHaveNoAction) {
             if (read == 1) picture = shown_picture();
         };
         run_keys(key, hooks);
-        expect_assembled(model, key);
-        EXPECT_EQ(model.boom_changed + model.stick_changed + model.bucket_changed, 0) << key;
+        expect_assembled(state, key);
+        EXPECT_EQ(state.boom_changed + state.stick_changed + state.bucket_changed, 0) << key;
         EXPECT_TRUE(picture == start) << key;
     }
 }
@@ -151,7 +152,7 @@ TEST(Screens, OpenFromBothCodesAndShowAtOnce) {
         for (uint8_t px : screen) text += px == LIGHTGREEN;
         EXPECT_GT(text, 200) << c.keys;
         // The dismissing p is discarded: the machine is shown unchanged.
-        EXPECT_EQ(model.boom_cylinder_stroke, start_boom_cylinder_stroke) << c.keys;
+        EXPECT_EQ(state.boom_cylinder_stroke, start_boom_cylinder_stroke) << c.keys;
         EXPECT_TRUE(after == start) << c.keys;
     }
 }
@@ -220,7 +221,7 @@ TEST(Screens, FunctionKeyOnAHelpScreen) {
 
 TEST(Screens, EscOnTheEditorHelpReturnsToTheEditor) {
     EXPECT_EQ(run_keys("1 F1 ESC c ESC"), gt::Ending::ScriptEnded);
-    EXPECT_EQ(model.part_color[BOOM_CYLINDER], 3);
+    EXPECT_EQ(state.part_color[BOOM_CYLINDER], 3);
 }
 
 // Whatever was changed, a and the credits panel put back the same machine,
@@ -230,7 +231,7 @@ TEST(Reset, CreditsRestoreEverythingAsADoes) {
     const std::string disturb = "p p p k k m t 2 c s s d y t ESC 7 f g f ESC 8 t c ESC ";
     for (const char* reset : {"a", "< x", "F2 SPACE", "F2 F1"}) {
         std::vector<uint8_t> picture;
-        Model after;
+        State after;
         bool seen = false;
         const int keys_before_reset = 24;
         gt::Hooks hooks;
@@ -239,7 +240,7 @@ TEST(Reset, CreditsRestoreEverythingAsADoes) {
             const int reset_codes = std::string(reset) == "a" ? 1 : std::string(reset) == "< x" ? 2 : 3;
             if (read == keys_before_reset + reset_codes && !seen) {
                 picture = shown_picture();
-                after = model;
+                after = state;
                 seen = true;
             }
         };

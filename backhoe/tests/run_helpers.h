@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 #include "graph_testing.h"
 
 namespace backhoe::testing {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 #include "backhoe/tests/run_helpers.h"
 
 namespace backhoe {
@@ -16,9 +17,9 @@ namespace {
 
 double& stroke_of(char key) {
     switch (key) {
-    case 'p': case 'o': return model.boom_cylinder_stroke;
-    case 'l': case 'k': return model.stick_cylinder_stroke;
-    default: return model.bucket_cylinder_stroke;
+    case 'p': case 'o': return state.boom_cylinder_stroke;
+    case 'l': case 'k': return state.stick_cylinder_stroke;
+    default: return state.bucket_cylinder_stroke;
     }
 }
 
@@ -53,7 +54,7 @@ struct StrokeCase {
 class StrokeSequences : public ::testing::TestWithParam<StrokeCase> {};
 
 TEST_P(StrokeSequences, FollowTheStepsAndClampAtTheLimits) {
-    model = Model{};
+    state = State{};
     const char key = GetParam().presses.front().key;
     double expected = stroke_of(key);
     int n = 0;
@@ -105,34 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StrokeKeys, EachSetsOnlyItsOwnFlagAndStroke) {
     struct Case {
         char key;
-        int32_t Model::*flag;
+        int32_t State::*flag;
     };
-    const Case cases[] = {{'p', &Model::boom_changed},  {'o', &Model::boom_changed},
-                          {'l', &Model::stick_changed}, {'k', &Model::stick_changed},
-                          {'m', &Model::bucket_changed}, {'n', &Model::bucket_changed}};
+    const Case cases[] = {{'p', &State::boom_changed},  {'o', &State::boom_changed},
+                          {'l', &State::stick_changed}, {'k', &State::stick_changed},
+                          {'m', &State::bucket_changed}, {'n', &State::bucket_changed}};
     for (const Case& c : cases) {
-        model = Model{};
-        model.boom_changed = model.stick_changed = model.bucket_changed = model.body_changed = 0;
-        const Model before = model;
+        state = State{};
+        state.boom_changed = state.stick_changed = state.bucket_changed = state.body_changed = 0;
+        const State before = state;
         ASSERT_TRUE(change_stroke(uint8_t(c.key)));
-        EXPECT_EQ(model.*c.flag, 1) << c.key;
-        int flags = model.boom_changed + model.stick_changed + model.bucket_changed + model.body_changed;
+        EXPECT_EQ(state.*c.flag, 1) << c.key;
+        int flags = state.boom_changed + state.stick_changed + state.bucket_changed + state.body_changed;
         EXPECT_EQ(flags, 1) << c.key;
-        int strokes_changed = (model.boom_cylinder_stroke != before.boom_cylinder_stroke) +
-                              (model.stick_cylinder_stroke != before.stick_cylinder_stroke) +
-                              (model.bucket_cylinder_stroke != before.bucket_cylinder_stroke);
+        int strokes_changed = (state.boom_cylinder_stroke != before.boom_cylinder_stroke) +
+                              (state.stick_cylinder_stroke != before.stick_cylinder_stroke) +
+                              (state.bucket_cylinder_stroke != before.bucket_cylinder_stroke);
         EXPECT_EQ(strokes_changed, 1) << c.key;
     }
 }
 
 TEST(StrokeKeys, OtherKeysAndCapitalsAreNotStrokeKeys) {
-    model = Model{};
+    state = State{};
     for (int code : std::initializer_list<int>{'P', 'O', 'L', 'K', 'M', 'N', 'T', 'A', 't', 'a', '1', 0, 27, 59, 60}) {
         EXPECT_FALSE(change_stroke(uint8_t(code))) << code;
     }
-    EXPECT_EQ(model.boom_cylinder_stroke, start_boom_cylinder_stroke);
-    EXPECT_EQ(model.stick_cylinder_stroke, start_stick_cylinder_stroke);
-    EXPECT_EQ(model.bucket_cylinder_stroke, start_bucket_cylinder_stroke);
+    EXPECT_EQ(state.boom_cylinder_stroke, start_boom_cylinder_stroke);
+    EXPECT_EQ(state.stick_cylinder_stroke, start_stick_cylinder_stroke);
+    EXPECT_EQ(state.bucket_cylinder_stroke, start_bucket_cylinder_stroke);
 }
 
 // The flags as the command loop leaves them after each key: it clears the
@@ -153,8 +154,8 @@ TEST(StrokeKeys, FlagsAfterEachKeyOfTheCommandLoop) {
     std::vector<Flags> seen;
     testing::gt::Hooks hooks;
     hooks.on_read_key = [&](int) {
-        seen.push_back({model.boom_changed, model.stick_changed, model.bucket_changed, model.body_changed,
-                        model.on_tyres});
+        seen.push_back({state.boom_changed, state.stick_changed, state.bucket_changed, state.body_changed,
+                        state.on_tyres});
     };
     testing::run_keys(tokens, hooks);
     ASSERT_EQ(seen.size(), steps.size());
@@ -174,7 +175,7 @@ TEST(StrokeKeys, FlagsAfterEachKeyOfTheCommandLoop) {
 TEST(StrokeKeys, CloseBoxShortensTheStick) {
     std::vector<double> strokes;
     testing::gt::Hooks hooks;
-    hooks.on_read_key = [&](int) { strokes.push_back(model.stick_cylinder_stroke); };
+    hooks.on_read_key = [&](int) { strokes.push_back(state.stick_cylinder_stroke); };
     std::string tokens;
     for (int i = 0; i < 9; ++i) tokens += "CLOSE ";
     EXPECT_EQ(testing::run_keys(tokens, hooks), testing::gt::Ending::ScriptEnded);

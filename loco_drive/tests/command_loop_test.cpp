@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graph.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
@@ -17,8 +17,8 @@ struct Settings {
 };
 
 Settings settings() {
-    return {crank_angle,      part_offset_x[1], part_offset_y[1], part_scale[1],
-            part_offset_x[2], part_offset_y[2], part_scale[2]};
+    return {state.crank_angle,      state.part_offset_x[1], state.part_offset_y[1], state.part_scale[1],
+            state.part_offset_x[2], state.part_offset_y[2], state.part_scale[2]};
 }
 
 std::ostream& operator<<(std::ostream& out, const Settings& s) {
@@ -98,10 +98,10 @@ TEST(CommandLoop, CrankAngleCountsOnWithoutWrapping) {
     std::string keys;
     for (int i = 0; i < 18; ++i) keys += "p ";
     run_keys(keys);
-    EXPECT_EQ(crank_angle, 90.0);
+    EXPECT_EQ(state.crank_angle, 90.0);
     for (int i = 0; i < 54 + 72; ++i) keys += "p ";
     run_keys(keys);
-    EXPECT_EQ(crank_angle, 720.0);
+    EXPECT_EQ(state.crank_angle, 720.0);
 }
 
 TEST(CommandLoop, FramesAlternateBetweenPagesZeroAndOne) {
@@ -136,10 +136,10 @@ TEST(CommandLoop, EveryRunStartsAfresh) {
     run_keys("");
     EXPECT_EQ(shown_page(), start_page());
     EXPECT_EQ(settings(), (Settings{0, 200, 180, 1, 200, 180, 1}));
-    EXPECT_EQ(part_color[1], 2);
-    EXPECT_EQ(part_line_type[1], 0);
-    EXPECT_FALSE(machine_reversed);
-    EXPECT_EQ(view_angle, 0.0);
+    EXPECT_EQ(state.part_color[1], 2);
+    EXPECT_EQ(state.part_line_type[1], 0);
+    EXPECT_FALSE(state.machine_reversed);
+    EXPECT_EQ(state.view_angle, 0.0);
 }
 
 TEST(CommandLoop, SettingsStopAtThe32BitLimits) {
@@ -149,10 +149,10 @@ TEST(CommandLoop, SettingsStopAtThe32BitLimits) {
     graph_testing::Hooks hooks;
     hooks.on_read_key = [&](int keys_read) {
         if (keys_read == 0) {
-            part_scale[1] = INT32_MAX;
-            part_scale[2] = INT32_MIN;
-            part_offset_x[1] = INT32_MAX - 5;
-            part_offset_x[2] = INT32_MIN + 5;
+            state.part_scale[1] = INT32_MAX;
+            state.part_scale[2] = INT32_MIN;
+            state.part_offset_x[1] = INT32_MAX - 5;
+            state.part_offset_x[2] = INT32_MIN + 5;
         } else {
             after.push_back(settings());
         }

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "graph.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/tests/loco_testing.h"
 #include "loco_drive/parts.h"
 #include "loco_drive/screen_mapping.h"
@@ -58,7 +58,7 @@ TEST(Drawing, CrankPositions) {
     for (const CrankCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run_keys(times(c.presses, c.key)), Ending::ScriptEnded);
-        EXPECT_EQ(crank_angle, c.angle);
+        EXPECT_EQ(state.crank_angle, c.angle);
         EXPECT_EQ(pages_shown(), 1 + c.presses);
         const DrawnGear gear = drawn_gear();
         for (const auto& [point, pixel] : c.points) {
@@ -73,7 +73,7 @@ TEST(Drawing, WholeTurnsGiveTheStartPicture) {
     for (const char* tokens : {"p p p o o o", "", "o p"}) {
         run_keys(std::string(tokens) + " " + times(72, "p"));
         EXPECT_EQ(last_drawing(), expected_frame(start_pixels(), {2, 2, 55, 50})) << tokens;
-        EXPECT_EQ(crank_angle, 360.0);
+        EXPECT_EQ(state.crank_angle, 360.0);
     }
 }
 
@@ -84,8 +84,8 @@ TEST(Drawing, AxisEndPointsAtTheCrankPinAtNinetyDegrees) {
     graph_testing::Hooks hooks;
     hooks.on_read_key = [&](int keys_read) {
         if (keys_read != 18) return;
-        current_part = 1;
-        const ScreenPoint p = to_screen(point_x[7], point_y[7]);
+        state.current_part = 1;
+        const ScreenPoint p = to_screen(state.point_x[7], state.point_y[7]);
         axis_end = {p.x, p.y};
     };
     run_keys(times(18, "p") + "a", hooks);
@@ -106,8 +106,8 @@ TEST(Drawing, ScaleTwoKeepsCirclesRoundAndStretchesX) {
 
 TEST(Drawing, ScaleZeroShrinksBothPartsToTheModelOrigin) {
     run_keys("z");
-    EXPECT_EQ(part_scale[1], 0);
-    EXPECT_EQ(part_scale[2], 0);
+    EXPECT_EQ(state.part_scale[1], 0);
+    EXPECT_EQ(state.part_scale[2], 0);
     const DrawnGear gear = drawn_gear();
     for (int i = 1; i <= point_count; ++i)
         if (i != 7) {
@@ -125,7 +125,7 @@ TEST(Drawing, ScaleZeroShrinksBothPartsToTheModelOrigin) {
 
 TEST(Drawing, NegativeScaleMirrorsThroughTheModelOrigin) {
     run_keys("z z");
-    EXPECT_EQ(part_scale[1], -1);
+    EXPECT_EQ(state.part_scale[1], -1);
     const DrawnGear gear = drawn_gear();
     EXPECT_EQ(gear.point[1], (Pixel{240, 419}));
     EXPECT_EQ(gear.point[12], (Pixel{0, 419}));     // 200 units to the left, stretched
@@ -142,7 +142,7 @@ TEST(Drawing, CoordinatesFarOffTheWindowSaturate) {
     // beyond the 16-bit range, where it is held at the edge.
     graph_testing::Hooks hooks;
     hooks.on_read_key = [](int keys_read) {
-        if (keys_read == 0) part_scale[1] = part_scale[2] = 400;  // before the first key
+        if (keys_read == 0) state.part_scale[1] = state.part_scale[2] = 400;  // before the first key
     };
     run_keys("#0", hooks);  // one code without an action: a redraw at scale 400
     const DrawnGear gear = drawn_gear();
@@ -159,7 +159,7 @@ TEST(Drawing, LineStyleAndColourPerPart) {
 
 TEST(Drawing, PartInColourZeroIsInvisible) {
     run_keys("1 " + times(14, "c") + "ESC");  // 2 -> 15 -> 0
-    EXPECT_EQ(part_color[1], 0);
+    EXPECT_EQ(state.part_color[1], 0);
     const std::vector<uint8_t> page = shown_page();
     const std::set<uint8_t> colours(page.begin(), page.end());
     EXPECT_EQ(colours, (std::set<uint8_t>{uint8_t{BLACK}, uint8_t{CYAN}}));

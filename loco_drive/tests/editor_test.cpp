@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
@@ -37,13 +37,13 @@ struct WrapCase {
 
 TEST(Editor, ScaleColourAndLineTypeWrap) {
     const WrapCase cases[] = {
-        {"s from 9", "1 " + times(8, "s") + times(7, "s"), [] { return part_scale[1]; },
+        {"s from 9", "1 " + times(8, "s") + times(7, "s"), [] { return state.part_scale[1]; },
          {9, 10, 11, 12, 13, 14, 15, 1}},
         // A scale the command loop left below 1 counts up from where it is.
-        {"s from -1", "z z 1 s s", [] { return part_scale[1]; }, {-1, 0, 1}},
-        {"s from 16", times(15, "x") + "2 s", [] { return part_scale[2]; }, {16, 1}},
-        {"c from 15", "2 " + times(12, "c") + "c c", [] { return part_color[2]; }, {15, 0, 1}},
-        {"t from 0", "1 " + times(5, "t"), [] { return part_line_type[1]; }, {0, 1, 2, 3, 4, 0}},
+        {"s from -1", "z z 1 s s", [] { return state.part_scale[1]; }, {-1, 0, 1}},
+        {"s from 16", times(15, "x") + "2 s", [] { return state.part_scale[2]; }, {16, 1}},
+        {"c from 15", "2 " + times(12, "c") + "c c", [] { return state.part_color[2]; }, {15, 0, 1}},
+        {"t from 0", "1 " + times(5, "t"), [] { return state.part_line_type[1]; }, {0, 1, 2, 3, 4, 0}},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,25 +95,25 @@ TEST(Editor, CommandLoopKeysHaveNoActionInside) {
     // p and o do not turn the crank, the digits do not switch parts, the
     // command loop's a, x, z, b, q, w do nothing.
     run_keys("1 p o 2 a x z b q w 3 A C S T ESC");
-    EXPECT_EQ(crank_angle, 0.0);
-    EXPECT_EQ(part_scale[1], 1);
-    EXPECT_EQ(part_color[1], 2);
-    EXPECT_FALSE(machine_reversed);
-    EXPECT_EQ(view_angle, 0.0);
+    EXPECT_EQ(state.crank_angle, 0.0);
+    EXPECT_EQ(state.part_scale[1], 1);
+    EXPECT_EQ(state.part_color[1], 2);
+    EXPECT_FALSE(state.machine_reversed);
+    EXPECT_EQ(state.view_angle, 0.0);
     EXPECT_EQ(pages_shown(), 1 + 15 + 1);
     EXPECT_EQ(shown_page(), start_page());
 }
 
 TEST(Editor, SecondCodesOfTwoCodeKeysAct) {
     run_keys("1 C-F6 C-LEFT ESC");  // 0, 99 is c; 0, 115 is s
-    EXPECT_EQ(part_color[1], 3);
-    EXPECT_EQ(part_scale[1], 2);
+    EXPECT_EQ(state.part_color[1], 3);
+    EXPECT_EQ(state.part_scale[1], 2);
     EXPECT_EQ(pages_shown(), 1 + 5 + 1);  // one frame for every code
 }
 
 TEST(Editor, EscOnItsHelpReturnsToTheEditor) {
     EXPECT_EQ(run_keys("1 F1 ESC c ESC"), Ending::ScriptEnded);
-    EXPECT_EQ(part_color[1], 3);  // the c after the help still reached the editor
+    EXPECT_EQ(state.part_color[1], 3);  // the c after the help still reached the editor
     // F1's 0, the 59 after the help, c, ESC; then the command loop's frame.
     EXPECT_EQ(pages_shown(), 1 + 4 + 1);
 }

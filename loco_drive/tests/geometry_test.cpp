@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "loco_drive/geometry.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 
 namespace loco_drive {
 namespace {
@@ -42,14 +42,16 @@ TEST(DirectionAngle, StaysBelowAFullTurn) {
 }
 
 void compute_at(double angle) {
-    crank_angle = angle;
+    state.crank_angle = angle;
     compute_geometry();
 }
 
-double distance(int i, int j) { return std::hypot(point_x[j] - point_x[i], point_y[j] - point_y[i]); }
+double distance(int i, int j) {
+    return std::hypot(state.point_x[j] - state.point_x[i], state.point_y[j] - state.point_y[i]);
+}
 
 // Signed angle of the cylinder axis above the horizontal, in degrees.
-double swing_degrees() { return std::atan2(point_y[7], point_x[7]) * 180 / pi; }
+double swing_degrees() { return std::atan2(state.point_y[7], state.point_x[7]) * 180 / pi; }
 
 TEST(Geometry, AtCrankAngleZeroEverythingIsExact) {
     compute_at(0);
@@ -63,15 +65,15 @@ TEST(Geometry, AtCrankAngleZeroEverythingIsExact) {
         {11, 250, 0},   {12, 200, 0},     {13, 245, 0},
     };
     for (const Expected& e : points) {
-        EXPECT_NEAR(point_x[e.point], e.x, 1e-12) << "P" << e.point;
-        EXPECT_NEAR(point_y[e.point], e.y, 1e-12) << "P" << e.point;
+        EXPECT_NEAR(state.point_x[e.point], e.x, 1e-12) << "P" << e.point;
+        EXPECT_NEAR(state.point_y[e.point], e.y, 1e-12) << "P" << e.point;
     }
     // The pin's y is exactly 0, so the axis is exactly horizontal and every
     // point on it has y exactly 0: the half-pixel heights depend on it.
-    EXPECT_EQ(point_y[11], 0.0);
-    EXPECT_EQ(point_y[7], 0.0);
-    EXPECT_EQ(point_y[6], 2.5);
-    EXPECT_EQ(point_y[8], -2.5);
+    EXPECT_EQ(state.point_y[11], 0.0);
+    EXPECT_EQ(state.point_y[7], 0.0);
+    EXPECT_EQ(state.point_y[6], 2.5);
+    EXPECT_EQ(state.point_y[8], -2.5);
 }
 
 TEST(Geometry, ShapeHoldsAtEveryCrankAngle) {
@@ -80,19 +82,19 @@ TEST(Geometry, ShapeHoldsAtEveryCrankAngle) {
         SCOPED_TRACE(angle);
         const double a = angle * pi / 180;
         // The pin circles the wheel centre, which stays 200 right of the pivot.
-        EXPECT_EQ(point_x[12], 200.0);
-        EXPECT_EQ(point_y[12], 0.0);
-        EXPECT_NEAR(point_x[11], 200 + 50 * std::cos(a), 1e-9);
-        EXPECT_NEAR(point_y[11], 50 * std::sin(a), 1e-9);
+        EXPECT_EQ(state.point_x[12], 200.0);
+        EXPECT_EQ(state.point_y[12], 0.0);
+        EXPECT_NEAR(state.point_x[11], 200 + 50 * std::cos(a), 1e-9);
+        EXPECT_NEAR(state.point_y[11], 50 * std::sin(a), 1e-9);
         // Spokes every 60 degrees, the first along the crank radius.
         for (int k = 0; k <= 5; ++k) {
-            EXPECT_NEAR(point_x[13 + k], 200 + 45 * std::cos(a + k * pi / 3), 1e-9) << k;
-            EXPECT_NEAR(point_y[13 + k], 45 * std::sin(a + k * pi / 3), 1e-9) << k;
+            EXPECT_NEAR(state.point_x[13 + k], 200 + 45 * std::cos(a + k * pi / 3), 1e-9) << k;
+            EXPECT_NEAR(state.point_y[13 + k], 45 * std::sin(a + k * pi / 3), 1e-9) << k;
         }
         // The cylinder's axis points at the pin: pivot, axis end and pin in a row.
-        const double cross = point_x[7] * point_y[11] - point_y[7] * point_x[11];
+        const double cross = state.point_x[7] * state.point_y[11] - state.point_y[7] * state.point_x[11];
         EXPECT_NEAR(cross, 0, 1e-9);
-        EXPECT_GT(point_x[7] * point_x[11] + point_y[7] * point_y[11], 0);
+        EXPECT_GT(state.point_x[7] * state.point_x[11] + state.point_y[7] * state.point_y[11], 0);
         // The cylinder is an 80 x 10 rectangle, the rod 5 wide from its end
         // to the pin.
         EXPECT_NEAR(distance(1, 7), 80, 1e-9);
@@ -104,11 +106,12 @@ TEST(Geometry, ShapeHoldsAtEveryCrankAngle) {
         EXPECT_NEAR(distance(10, 9), 5, 1e-9);
         EXPECT_NEAR(distance(6, 10), distance(7, 11), 1e-9);
         // Left (points 2, 5, 6, 10) is the counter-clockwise side of the axis.
-        const double ux = point_x[7] / 80, uy = point_y[7] / 80;
+        const double ux = state.point_x[7] / 80, uy = state.point_y[7] / 80;
         for (const int left : {2, 5, 6, 10}) {
             const int base = left == 2 ? 1 : left == 10 ? 11 : 7;
-            EXPECT_GT(ux * (point_y[left] - point_y[base]) - uy * (point_x[left] - point_x[base]), 0)
-                << "P" << left;
+            const double dx = state.point_x[left] - state.point_x[base];
+            const double dy = state.point_y[left] - state.point_y[base];
+            EXPECT_GT(ux * dy - uy * dx, 0) << "P" << left;
         }
         // The rod shows 70 to 170 units outside the cylinder.
         EXPECT_GE(distance(7, 11), 70 - 1e-9);
@@ -142,12 +145,12 @@ TEST(Geometry, CrankAngleIsNotWrapped) {
     for (const double angle : {0.0, 35.0, 90.0, 215.0}) {
         compute_at(angle);
         double x[point_count + 1], y[point_count + 1];
-        for (int i = 1; i <= point_count; ++i) x[i] = point_x[i], y[i] = point_y[i];
+        for (int i = 1; i <= point_count; ++i) x[i] = state.point_x[i], y[i] = state.point_y[i];
         for (const double turns : {-2.0, 1.0, 3.0}) {
             compute_at(angle + 360 * turns);
             for (int i = 1; i <= point_count; ++i) {
-                EXPECT_NEAR(point_x[i], x[i], 1e-9) << angle << " P" << i;
-                EXPECT_NEAR(point_y[i], y[i], 1e-9) << angle << " P" << i;
+                EXPECT_NEAR(state.point_x[i], x[i], 1e-9) << angle << " P" << i;
+                EXPECT_NEAR(state.point_y[i], y[i], 1e-9) << angle << " P" << i;
             }
         }
     }

@@ -2,7 +2,7 @@
 // drawing turned, both before each part's scale and offset.
 #include <gtest/gtest.h>
 
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
@@ -23,7 +23,7 @@ TEST(Orientation, BMirrorsAboutTheMiddleOfThePivotAndWheel) {
     // Model x = 100 is pixel x = 360 at the start settings: every drawn
     // point moves to the other side of it.
     run_keys("b");
-    EXPECT_TRUE(machine_reversed);
+    EXPECT_TRUE(state.machine_reversed);
     const DrawnGear gear = drawn_gear();
     const auto start = start_pixels();
     for (int i = 1; i <= point_count; ++i) {
@@ -69,8 +69,8 @@ TEST(Orientation, ResetAndCreditsUndoIt) {
     for (const char* tokens : {"b q q a", "w b < x", "b 1 d ESC a"}) {
         SCOPED_TRACE(tokens);
         run_keys(tokens);
-        EXPECT_FALSE(machine_reversed);
-        EXPECT_EQ(view_angle, 0.0);
+        EXPECT_FALSE(state.machine_reversed);
+        EXPECT_EQ(state.view_angle, 0.0);
         EXPECT_EQ(shown_page(), start_page());
     }
 }

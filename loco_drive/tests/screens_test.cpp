@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "graph.h"
-#include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/tests/loco_testing.h"
 
 namespace loco_drive {
@@ -98,11 +98,11 @@ TEST(HelpScreens, TablesKeepTheirBarInOneColumn) {
 TEST(HelpScreens, DismissingKeyIsDiscarded) {
     // x on the help only closes it; the picture comes back unchanged.
     EXPECT_EQ(run_keys("F1 x"), Ending::ScriptEnded);
-    EXPECT_EQ(part_scale[1], 1);
+    EXPECT_EQ(state.part_scale[1], 1);
     EXPECT_EQ(shown_page(), start_page());
     // In the editor too, and ESC there closes only the help.
     run_keys("1 F1 c");
-    EXPECT_EQ(part_color[1], 2);
+    EXPECT_EQ(state.part_color[1], 2);
     EXPECT_EQ(shown_page(), start_page());
 }
 
@@ -166,16 +166,16 @@ TEST(Credits, DismissingThePanelResetsTheMachine) {
     for (const char* tokens : {"p p x d 1 c t s y ESC 2 d ESC b q F2 x", "o o < SPACE", "z z z b w < F3"}) {
         SCOPED_TRACE(tokens);
         EXPECT_EQ(run_keys(tokens), Ending::ScriptEnded);
-        EXPECT_EQ(crank_angle, 0.0);
+        EXPECT_EQ(state.crank_angle, 0.0);
         for (int p = 1; p <= part_count; ++p) {
-            EXPECT_EQ(part_scale[p], 1);
-            EXPECT_EQ(part_offset_x[p], 200);
-            EXPECT_EQ(part_offset_y[p], 180);
-            EXPECT_EQ(part_color[p], p + 1);
-            EXPECT_EQ(part_line_type[p], 0);
+            EXPECT_EQ(state.part_scale[p], 1);
+            EXPECT_EQ(state.part_offset_x[p], 200);
+            EXPECT_EQ(state.part_offset_y[p], 180);
+            EXPECT_EQ(state.part_color[p], p + 1);
+            EXPECT_EQ(state.part_line_type[p], 0);
         }
-        EXPECT_FALSE(machine_reversed);
-        EXPECT_EQ(view_angle, 0.0);
+        EXPECT_FALSE(state.machine_reversed);
+        EXPECT_EQ(state.view_angle, 0.0);
         EXPECT_EQ(shown_page(), start_page());
     }
 }

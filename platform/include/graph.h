@@ -96,6 +96,19 @@ void OutTextXY(int16_t x, int16_t y, const char* text);
 
 // --- Keyboard, timing, mouse ------------------------------------------------
 
+// Key codes, one per ReadKey. A character key gives its character in the
+// single-byte character set (ESC 27, Enter 13, 'a' 97). A function, cursor
+// or editing key, or an Alt combination, arrives as two codes: KEY_PREFIX (0)
+// and then its second code (F1 59, F2 60). The programs compare each code
+// alone, so the second code of a two-code key acts like the character key
+// with the same code: ';' (59) acts like F1 and '<' (60) like F2.
+enum {
+    KEY_PREFIX = 0,  // the first code of every two-code key
+    KEY_ESC = 27,
+    KEY_F1 = 59,  // second code
+    KEY_F2 = 60,  // second code
+};
+
 // Waits for a key code (checking every 10 ms) and returns the oldest; 0 at
 // once when the window is not open.
 int ReadKey();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backhoe/backhoe.h"
+#include "backhoe/state.h"
 #include "graph.h"
 #include "tests/reliability/drawn_state.h"
 #include "tests/reliability/held_key.h"
@@ -22,17 +23,17 @@
 
 namespace {
 
-using backhoe::Model;
+using backhoe::State;
 using namespace reliability;
 
-std::string drawing_key(const Model& m) {
+std::string drawing_key(const State& m) {
     std::string key;
     append_bytes(key, m.boom_cylinder_stroke, m.stick_cylinder_stroke, m.bucket_cylinder_stroke, m.on_tyres,
                  m.part_offset_x, m.part_offset_y, m.part_scale, m.part_color, m.part_line_type);
     return key;
 }
 
-std::string limits_problem(const Model& m) {
+std::string limits_problem(const State& m) {
     if (m.boom_cylinder_stroke < backhoe::boom_stroke_min || m.boom_cylinder_stroke > backhoe::boom_stroke_max)
         return "boom stroke " + std::to_string(m.boom_cylinder_stroke);
     if (m.stick_cylinder_stroke < backhoe::stick_stroke_min ||
@@ -55,18 +56,18 @@ std::string limits_problem(const Model& m) {
 }
 
 // The model with every chain recomputed from the strokes.
-std::string load(const Model& m) {
-    backhoe::model = m;
-    backhoe::model.boom_changed = backhoe::model.stick_changed = backhoe::model.bucket_changed =
-        backhoe::model.body_changed = 1;
+std::string load(const State& m) {
+    backhoe::state = m;
+    backhoe::state.boom_changed = backhoe::state.stick_changed = backhoe::state.bucket_changed =
+        backhoe::state.body_changed = 1;
     backhoe::compute_geometry();
-    if (backhoe::model.point_x != m.point_x || backhoe::model.point_y != m.point_y)
+    if (backhoe::state.point_x != m.point_x || backhoe::state.point_y != m.point_y)
         return "the points are not those of the strokes";
     return "";
 }
 
 // The eight parts on the background.
-const DrawnProgram<Model> program = {"backhoe", backhoe::run, MODE_640x480, [] { return backhoe::model; },
+const DrawnProgram<State> program = {"backhoe", backhoe::run, MODE_640x480, [] { return backhoe::state; },
                                      limits_problem, drawing_key, load, backhoe::background_color,
                                      backhoe::draw_all_parts};
 
@@ -79,7 +80,7 @@ TEST(BackhoeStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
     // at its limit, and the farthest offset.
     int strokes_at_limits = 0;
     int32_t farthest_offset = 0;
-    storm.on_key = [&](const Model& m) {
+    storm.on_key = [&](const State& m) {
         strokes_at_limits +=
             at_a_limit(m.boom_cylinder_stroke, backhoe::boom_stroke_min, backhoe::boom_stroke_max) &&
             at_a_limit(m.stick_cylinder_stroke, backhoe::stick_stroke_min, backhoe::stick_stroke_max) &&
@@ -102,12 +103,12 @@ TEST(BackhoeExtremes, APartHeldMovingSlidesOutOfTheWindowAndNeverComesBack) {
     const EditorHold holds[] = {{1, "f", 24, 0, 3000}, {7, "d", -24, 0, 3000}, {8, "y", 0, -20, 3600},
                                 {2, "g", 0, 20, 3600}};
     graph_testing::run(backhoe::run, graph_testing::Script{});
-    const Model start = backhoe::model;
+    const State start = backhoe::state;
     const int background = backhoe::background_color();
 
     // Each part alone on the background, as the start state draws it.
     const std::vector<std::vector<uint8_t>> layers = part_layers(MODE_640x480, backhoe::part_count, [&](int p) {
-        backhoe::model = start;
+        backhoe::state = start;
         SetBkColor(background);
         ClearDevice();
         backhoe::draw_part(p);

@@ -15,7 +15,9 @@
 #include "loco_drive/geometry.h"
 #include "graph.h"
 #include "loco_drive/loco_drive.h"
+#include "loco_drive/state.h"
 #include "loco_drive/parts.h"
+#include "loco_drive/screen_mapping.h"
 #include "pixel.h"
 #include "tests/reliability/drawn_state.h"
 #include "tests/reliability/held_key.h"
@@ -26,7 +28,7 @@ namespace {
 using namespace reliability;
 namespace ld = loco_drive;
 
-// The program's whole state (it lives in loose variables).
+// The program's whole state, as the checks read it.
 struct Loco {
     double point_x[ld::point_count + 1];
     double point_y[ld::point_count + 1];
@@ -40,36 +42,36 @@ struct Loco {
 Loco capture() {
     Loco s;
     for (int i = 0; i <= ld::point_count; ++i) {
-        s.point_x[i] = ld::point_x[i];
-        s.point_y[i] = ld::point_y[i];
+        s.point_x[i] = ld::state.point_x[i];
+        s.point_y[i] = ld::state.point_y[i];
     }
-    s.crank_angle = ld::crank_angle;
-    s.crank_step = ld::crank_step;
-    s.view_angle = ld::view_angle;
+    s.crank_angle = ld::state.crank_angle;
+    s.crank_step = ld::state.crank_step;
+    s.view_angle = ld::state.view_angle;
     for (int p = 0; p <= ld::part_count; ++p) {
-        s.offset_x[p] = ld::part_offset_x[p];
-        s.offset_y[p] = ld::part_offset_y[p];
-        s.scale[p] = ld::part_scale[p];
-        s.color[p] = ld::part_color[p];
-        s.line_type[p] = ld::part_line_type[p];
+        s.offset_x[p] = ld::state.part_offset_x[p];
+        s.offset_y[p] = ld::state.part_offset_y[p];
+        s.scale[p] = ld::state.part_scale[p];
+        s.color[p] = ld::state.part_color[p];
+        s.line_type[p] = ld::state.part_line_type[p];
     }
-    s.reversed = ld::machine_reversed;
-    s.page = ld::page;
+    s.reversed = ld::state.machine_reversed;
+    s.page = ld::state.page;
     return s;
 }
 
 void restore_settings(const Loco& s) {
-    ld::crank_angle = s.crank_angle;
-    ld::crank_step = s.crank_step;
-    ld::view_angle = s.view_angle;
+    ld::state.crank_angle = s.crank_angle;
+    ld::state.crank_step = s.crank_step;
+    ld::state.view_angle = s.view_angle;
     for (int p = 0; p <= ld::part_count; ++p) {
-        ld::part_offset_x[p] = s.offset_x[p];
-        ld::part_offset_y[p] = s.offset_y[p];
-        ld::part_scale[p] = s.scale[p];
-        ld::part_color[p] = s.color[p];
-        ld::part_line_type[p] = s.line_type[p];
+        ld::state.part_offset_x[p] = s.offset_x[p];
+        ld::state.part_offset_y[p] = s.offset_y[p];
+        ld::state.part_scale[p] = s.scale[p];
+        ld::state.part_color[p] = s.color[p];
+        ld::state.part_line_type[p] = s.line_type[p];
     }
-    ld::machine_reversed = s.reversed;
+    ld::state.machine_reversed = s.reversed;
 }
 
 std::string drawing_key(const Loco& s) {
@@ -104,7 +106,7 @@ std::string load(const Loco& s) {
     restore_settings(s);
     ld::compute_geometry();
     for (int i = 1; i <= ld::point_count; ++i)
-        if (ld::point_x[i] != s.point_x[i] || ld::point_y[i] != s.point_y[i])
+        if (ld::state.point_x[i] != s.point_x[i] || ld::state.point_y[i] != s.point_y[i])
             return "the points are not those of the crank angle";
     return "";
 }
@@ -202,11 +204,12 @@ TEST(LocoDriveExtremes, APartHeldMovingInTheEditorSlidesOutOfTheWindowAndNeverCo
 // and every radius the saturated radius of one of the three pin sizes: a
 // coordinate far off the page is held at -32768 or 32767, never wrapped.
 std::string coordinates_problem(const std::vector<Primitive>& primitives) {
-    const double k = ld::part_scale[1];
+    const double k = ld::state.part_scale[1];
     std::set<std::pair<long, long>> points;
+    const double stretch = ld::horizontal_stretch;
     for (int i = 1; i <= ld::point_count; ++i)
-        points.insert({to_pixel((k * ld::point_x[i] + ld::part_offset_x[1]) * 1.2),
-                       to_pixel(height - 1 - (k * ld::point_y[i] + ld::part_offset_y[1]))});
+        points.insert({to_pixel((k * ld::state.point_x[i] + ld::state.part_offset_x[1]) * stretch),
+                       to_pixel(height - 1 - (k * ld::state.point_y[i] + ld::state.part_offset_y[1]))});
     const std::set<long> radii = {to_radius(k * ld::pin_radius), to_radius(k * ld::wheel_inner_radius),
                                   to_radius(k * ld::wheel_outer_radius)};
     for (const Primitive& p : primitives) {
@@ -250,11 +253,11 @@ TEST(LocoDriveExtremes, AZoomHeldBeyondTenThousandDrawsTheSaturatedCoordinates) 
                 found = picture_problem(graph_testing::page(graph_testing::visual_page()), width, height,
                                         BLACK, primitives);
             if (!found.empty())
-                problem = "at scale " + std::to_string(ld::part_scale[1]) + ": " + found;
+                problem = "at scale " + std::to_string(ld::state.part_scale[1]) + ": " + found;
         };
         EXPECT_EQ(graph_testing::run_with(ld::run, script, hooks), graph_testing::Ending::Returned);
         EXPECT_EQ(problem, "");
-        EXPECT_EQ(ld::part_scale[1], zoom.last_scale);
+        EXPECT_EQ(ld::state.part_scale[1], zoom.last_scale);
         EXPECT_GT(checks, 250);
     }
 }
