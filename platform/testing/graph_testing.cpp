@@ -3,11 +3,11 @@
 #include <png.h>
 
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/src/core.h"
+#include "platform/src/key_tokens.h"
 #include "platform/testing/headless_backend.h"
 
 namespace graph_testing {
@@ -18,92 +18,6 @@ std::vector<Call> traced_calls;
 
 const platform_core::View& view() { return platform_core::view(); }
 
-// What a US keyboard types with Shift for the keys that are not letters.
-char shifted(char c) {
-    static const std::string plain = "1234567890-=[];'`\\,./";
-    static const std::string with_shift = "!@#$%^&*()_+{}:\"~|<>?";
-    const auto at = plain.find(c);
-    return at == std::string::npos ? c : with_shift[at];
-}
-
-KeyEvent character_key(char c) {
-    KeyEvent event;
-    const unsigned char u = static_cast<unsigned char>(c);
-    event.typed = u;
-    if (c >= 'a' && c <= 'z') {
-        event.key = KeyId(int(KeyId::A) + (c - 'a'));
-    } else if (c >= 'A' && c <= 'Z') {
-        event.key = KeyId(int(KeyId::A) + (c - 'A'));
-        event.shift = true;
-    } else if (c >= '1' && c <= '9') {
-        event.key = KeyId(int(KeyId::Digit1) + (c - '1'));
-    } else if (c == '0') {
-        event.key = KeyId::Digit0;
-    } else if (c == ' ') {
-        event.key = KeyId::Space;
-    } else {
-        event.key = KeyId::Character;
-    }
-    return event;
-}
-
-const std::map<std::string, KeyEvent>& named_keys() {
-    static const std::map<std::string, KeyEvent> names = [] {
-        std::map<std::string, KeyEvent> m;
-        auto add = [&](const char* name, KeyId key, int typed = -1) {
-            KeyEvent event;
-            event.key = key;
-            event.typed = typed;
-            m[name] = event;
-        };
-        add("ESC", KeyId::Escape);
-        add("ENTER", KeyId::Enter);
-        add("TAB", KeyId::Tab);
-        add("BKSP", KeyId::Backspace);
-        add("SPACE", KeyId::Space, ' ');
-        for (int i = 0; i < 12; ++i) add(("F" + std::to_string(i + 1)).c_str(), KeyId(int(KeyId::F1) + i));
-        add("UP", KeyId::Up);
-        add("DOWN", KeyId::Down);
-        add("LEFT", KeyId::Left);
-        add("RIGHT", KeyId::Right);
-        add("HOME", KeyId::Home);
-        add("END", KeyId::End);
-        add("PGUP", KeyId::PageUp);
-        add("PGDN", KeyId::PageDown);
-        add("INS", KeyId::Insert);
-        add("DEL", KeyId::Delete);
-        add("PAUSE", KeyId::Pause);
-        add("MENU", KeyId::Application);
-        add("KP*", KeyId::KeypadMultiply, '*');
-        add("KP+", KeyId::KeypadPlus, '+');
-        add("KP-", KeyId::KeypadMinus, '-');
-        add("KP/", KeyId::KeypadDivide, '/');
-        add("KP.", KeyId::KeypadDecimal, '.');
-        add("KP5", KeyId::Keypad5);
-        return m;
-    }();
-    return names;
-}
-
-ScriptKey raw_key(const std::string& token) {
-    ScriptKey key;
-    const auto comma = token.find(',');
-    try {
-        const int first = std::stoi(token.substr(1, comma == std::string::npos ? std::string::npos : comma - 1));
-        key.codes[0] = uint8_t(first);
-        if (first < 0 || first > 255) throw std::out_of_range("code");
-        if (comma != std::string::npos) {
-            const int second = std::stoi(token.substr(comma + 1));
-            if (second < 0 || second > 255) throw std::out_of_range("code");
-            key.codes[1] = uint8_t(second);
-            key.count = 2;
-        }
-    } catch (const std::logic_error&) {
-        throw std::invalid_argument("bad raw key token: " + token);
-    }
-    return key;
-}
-
 void append(std::vector<ScriptKey>& keys, const KeyCodes& codes, int frame) {
     for (int i = 0; i < codes.count;) {
         ScriptKey key;
@@ -113,29 +27,6 @@ void append(std::vector<ScriptKey>& keys, const KeyCodes& codes, int frame) {
         i += key.count;
         keys.push_back(key);
     }
-}
-
-// The backend-neutral event a single token (without raw codes) stands for.
-KeyEvent key_event_for_token(const std::string& token) {
-    bool shift = false, ctrl = false, alt = false;
-    std::string rest = token;
-    while (rest.size() > 2 && rest[1] == '-' && (rest[0] == 'C' || rest[0] == 'A' || rest[0] == 'S')) {
-        (rest[0] == 'C' ? ctrl : rest[0] == 'A' ? alt : shift) = true;
-        rest = rest.substr(2);
-    }
-    KeyEvent event;
-    if (rest.size() == 1) {
-        event = character_key(shift ? shifted(rest[0]) : rest[0]);
-        if (shift && rest[0] >= 'a' && rest[0] <= 'z') event.typed = rest[0] - 'a' + 'A';
-    } else {
-        const auto found = named_keys().find(rest);
-        if (found == named_keys().end()) throw std::invalid_argument("unknown key token: " + token);
-        event = found->second;
-    }
-    event.shift = event.shift || shift;
-    event.ctrl = ctrl;
-    event.alt = alt;
-    return event;
 }
 
 }  // namespace
@@ -182,12 +73,19 @@ std::vector<ScriptKey> parse_key_tokens(const std::string& text) {
     std::istringstream words(text);
     std::string token;
     while (words >> token) {
-        if (token.size() > 1 && token[0] == '#') {
-            keys.push_back(raw_key(token));
-        } else if (token == "CLOSE") {
-            append(keys, close_box_codes(), on_read);
+        const auto key = parse_key_token(token);
+        if (!key) {
+            const bool raw = token.size() > 1 && token[0] == '#';
+            throw std::invalid_argument((raw ? "bad raw key token: " : "unknown key token: ") + token);
+        }
+        if (key->pressed) {
+            append(keys, translate_key(key->event), on_read);
         } else {
-            append(keys, translate_key(key_event_for_token(token)), on_read);
+            ScriptKey raw;
+            raw.count = key->count;
+            raw.codes[0] = key->codes[0];
+            raw.codes[1] = key->codes[1];
+            keys.push_back(raw);
         }
     }
     return keys;

@@ -80,11 +80,12 @@ struct Hooks {
 Ending run_with(void (*program)(), const Script& script, const Hooks& hooks);
 
 // A key token string, as the snapshot tool takes it: tokens separated by
-// spaces; a single character is that key ("a", ";", "P"); the names ESC
-// ENTER TAB BKSP SPACE F1..F12 UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL
-// PAUSE MENU KP* KP+ KP- KP/ KP. KP5 CLOSE (the close box); prefixes C- A- S-
-// for Ctrl, Alt and Shift ("C-F4", "A-a", "S-F1"), translated by the real key
-// table; "#N" or "#N,M" raw codes. Throws std::invalid_argument on a bad token.
+// spaces, each as platform/src/key_tokens.h reads it: a single character is
+// that key ("a", ";", "P"); the names ESC ENTER TAB BKSP SPACE F1..F12 UP
+// DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL PAUSE MENU KP* KP+ KP- KP/ KP.
+// KP5 CLOSE (the close box); prefixes C- A- S- for Ctrl, Alt and Shift
+// ("C-F4", "A-a", "S-F1"), translated by the real key table; "#N" or "#N,M"
+// raw codes. Throws std::invalid_argument on a bad token.
 std::vector<ScriptKey> parse_key_tokens(const std::string& tokens);
 
 // --- Looking at the result ------------------------------------------------
