@@ -1,26 +1,47 @@
 """Writes the static site of the browser build: a page per program from
 program.html, the programs' .js and .wasm beside it, and index.html with a
 picture of each program's first screen drawn by the native snapshot tool,
-which also tells the programs, their titles and sizes (`snapshot --list`).
+which also tells the programs and what their pages show (the program
+registry, `snapshot --registry`: title, size, kind, guide, on-screen keys).
 
     make_site.py --programs DIR --snapshot TOOL --templates DIR --out DIR
 """
 
 import argparse
 import html
+import json
 import os
 import shutil
 import subprocess
 
+# The headings of the on-screen key groups, in the order the page shows them.
+KEY_GROUPS = (("command", "Comenzi"), ("editor", "In editorul unei piese"))
+
 
 def programs(snapshot):
-    """(name, title, width, height) of each program, in the registry's order."""
-    listed = subprocess.run([snapshot, "--list"], check=True, capture_output=True, encoding="latin-1").stdout
-    found = []
-    for line in listed.splitlines():
-        name, title, width, height, _ = line.split("\t")
-        found.append((name, title, int(width), int(height)))
-    return found
+    """The registry's programs, in its order."""
+    listed = subprocess.run([snapshot, "--registry"], check=True, capture_output=True, encoding="utf-8").stdout
+    return json.loads(listed)["programs"]
+
+
+def key_button(key):
+    """One on-screen key: the key's name over what it does, from a label
+    "KEY: MEANING"."""
+    name, _, meaning = key["label"].partition(": ")
+    return ('<button type="button" tabindex="-1" data-key="%s" data-group="%s" aria-label="%s">'
+            '<kbd>%s</kbd><span>%s</span></button>'
+            % (html.escape(key["token"]), key["group"], html.escape(key["label"]),
+               html.escape(name), html.escape(meaning)))
+
+
+def key_groups(keys):
+    sections = []
+    for group, heading in KEY_GROUPS:
+        buttons = [key_button(key) for key in keys if key["group"] == group]
+        if buttons:
+            sections.append('<section class="keys" data-group="%s">\n<h2>%s</h2>\n<div class="key-grid">\n%s\n</div>\n</section>'
+                            % (group, heading, "\n".join(buttons)))
+    return "\n".join(sections)
 
 
 def fill(template, values):
@@ -46,15 +67,17 @@ def main():
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
 
     entries = []
-    for program, title, width, height in programs(args.snapshot):
+    for entry in programs(args.snapshot):
+        program = entry["name"]
         for suffix in (".js", ".wasm"):
             shutil.copyfile(os.path.join(args.programs, program + suffix),
                             os.path.join(args.out, program + suffix))
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
-        title = html.escape(title)
+        title = html.escape(entry["title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
-            f.write(fill(page, {"TITLE": title, "PROGRAM": program,
-                                "WIDTH": str(width), "HEIGHT": str(height)}))
+            f.write(fill(page, {"TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
+                                "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
+                                "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
         entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'
                        % (program, program, title, title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:

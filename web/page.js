@@ -1,11 +1,111 @@
-// The page around one program: it gives the canvas the keys, shows what the
+// The page around one program: it shows the drawing as large as the screen
+// allows, gives the program the presses of its on-screen keys (the keys typed
+// anywhere on the page reach it through the canvas backend), shows what the
 // program writes to its error stream, and says when the program has ended.
 // emscripten's generated PROGRAM.js, loaded after this, reads `Module`.
 "use strict";
 
 const canvas = document.getElementById("canvas");
+const stage = document.getElementById("stage");
+const machine = document.getElementById("machine");
 const statusLine = document.getElementById("status");
+// A phone or a tablet: its keys sit with the drawing, even in full screen.
+const touchOnly = matchMedia("(hover: none) and (pointer: coarse)");
 const errors = [];
+
+// --- The drawing, as large as its place allows ---------------------------------
+
+// The largest size that fits the stage with the drawing's own proportions,
+// in whole device pixels, centred; the pixels stay square blocks
+// (image-rendering: pixelated). The canvas backend maps pointer positions
+// back to page pixels through the size shown.
+function fitDrawing() {
+    const place = stage.getBoundingClientRect();
+    const scale = Math.min(place.width / canvas.width, place.height / canvas.height);
+    if (!(scale > 0)) return;
+    const ratio = window.devicePixelRatio || 1;
+    const snap = (length) => Math.floor(length * ratio) / ratio;
+    const width = snap(canvas.width * scale);
+    const height = snap(canvas.height * scale);
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+    canvas.style.left = snap((place.width - width) / 2) + "px";
+    canvas.style.top = snap((place.height - height) / 2) + "px";
+}
+
+new ResizeObserver(fitDrawing).observe(stage);
+fitDrawing();
+
+// --- On-screen keys and page controls ------------------------------------------------
+
+function running() {
+    return document.body.dataset.state === "running";
+}
+
+// One press of a key, by its token: the canvas backend takes it at its next
+// look at the input, through the key table like a typed key.
+function pressKey(token) {
+    if (!running()) return;
+    (Module.pressedKeys ??= []).push(token);
+}
+
+// Held down, a key repeats as a keyboard's does: once at once, again after
+// 0.4 s, then 20 times a second, until it is let go.
+const firstRepeatMs = 400;
+const repeatMs = 50;
+
+function holdable(button, token) {
+    let timer = 0;
+    const letGo = () => {
+        clearTimeout(timer);
+        clearInterval(timer);
+        timer = 0;
+    };
+    button.addEventListener("pointerdown", (event) => {
+        if (event.button !== 0 || timer) return;
+        button.setPointerCapture(event.pointerId);
+        pressKey(token);
+        timer = setTimeout(() => {
+            pressKey(token);
+            timer = setInterval(() => pressKey(token), repeatMs);
+        }, firstRepeatMs);
+    });
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, letGo);
+    // A click without a pointer (assistive technology) is one press.
+    button.addEventListener("click", (event) => {
+        if (event.detail === 0) pressKey(token);
+    });
+}
+
+for (const button of document.querySelectorAll("button[data-key]")) holdable(button, button.dataset.key);
+
+// The page's buttons are for pointers and touch: pressing one never takes the
+// keyboard's focus, and a long press opens no menu.
+document.addEventListener("mousedown", (event) => {
+    if (event.target.closest("button")) event.preventDefault();
+});
+document.addEventListener("contextmenu", (event) => {
+    if (event.target.closest("button[data-key], #canvas")) event.preventDefault();
+});
+
+// Full screen: the drawing alone, or with its keys on a touch screen.
+const fullscreenButton = document.querySelector('[data-action="fullscreen"]');
+if (document.fullscreenEnabled) {
+    fullscreenButton.addEventListener("click", () => {
+        if (document.fullscreenElement) {
+            document.exitFullscreen();
+        } else {
+            (touchOnly.matches ? machine : stage).requestFullscreen().catch(() => {});
+        }
+    });
+    document.addEventListener("fullscreenchange", () => {
+        fullscreenButton.setAttribute("aria-pressed", String(document.fullscreenElement !== null));
+    });
+} else {
+    fullscreenButton.hidden = true;
+}
+
+// --- The program's run ---------------------------------------------------------------
 
 function showEnded(text) {
     statusLine.hidden = true;
@@ -17,7 +117,6 @@ function showEnded(text) {
     }
     document.getElementById("ended").hidden = false;
     document.body.dataset.state = "ended";
-    document.getElementById("again").focus();
 }
 
 var Module = {
@@ -28,9 +127,10 @@ var Module = {
         console.warn(text);
     },
     onRuntimeInitialized: () => {
-        statusLine.textContent = "Clic pe desen pentru taste.";
+        statusLine.textContent = touchOnly.matches
+            ? "Apasati tastele de mai jos."
+            : "Tastele ajung la program oriunde pe pagina; butoanele de mai jos le apasa cu mouse-ul.";
         document.body.dataset.state = "running";
-        canvas.focus();
     },
     onExit: (status) => {
         showEnded(status === 0 ? "Programul s-a terminat." : "Programul s-a oprit cu o eroare (" + status + ").");
@@ -41,5 +141,4 @@ var Module = {
     },
 };
 
-canvas.addEventListener("mousedown", () => canvas.focus());
 document.getElementById("again").addEventListener("click", () => location.reload());

@@ -1,6 +1,6 @@
 // The window backend of the browser build (emscripten): the page's canvas
-// shows the visual page through the palette, and the canvas's keys and mouse
-// become the platform's own events.
+// shows the visual page through the palette, and the page's keys and the
+// canvas's pointer become the platform's own events.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
 // hand control back to the browser (emscripten_sleep) and resume later. The
@@ -9,8 +9,17 @@
 // (one that only looks at the keys between frames) is sent away for a moment
 // once a display frame from `poll`.
 //
-// The page provides a <canvas id="canvas">; the backend sets its size and the
-// page's title when it opens.
+// What the page provides and may use, all optional but the canvas:
+//   <canvas id="canvas">   the drawing; the backend sets its size (in page
+//                          pixels) and the page's title when it opens. The
+//                          page may show it at any size: pointer positions
+//                          are mapped back to page pixels.
+//   Module.pressedKeys     an array of key tokens (platform/src/key_tokens.h)
+//                          that the page's own keys add to; each is taken at
+//                          the next look at the input as one press of that
+//                          key, through the key table like a typed key.
+// Every key typed anywhere on the page that gives the program a code is the
+// program's, whatever has the focus.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -21,17 +30,22 @@
 #include <vector>
 
 #include "platform/src/backend.h"
+#include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
 #include "platform/src/palette_expand.h"
 #include "platform/src/utf8.h"
 
 namespace {
 
-constexpr const char* canvas_target = "#canvas";
 constexpr int64_t display_frame_micros = 16'667;
 
-EM_JS(void, canvas_open, (int width, int height, const char* title), {
+// Sizes the canvas and follows the pointer over it: the latest position of a
+// mouse moved or pressed, a finger or a pen, in page pixels, as long as it is
+// over the drawing (the page may show the canvas at any size). 0 when the
+// page has no canvas.
+EM_JS(int, canvas_open, (int width, int height, const char* title), {
     const canvas = document.getElementById("canvas");
+    if (!canvas) return 0;
     canvas.width = width;
     canvas.height = height;
     let text = "";  // the platform's texts are single-byte Latin-1
@@ -39,6 +53,43 @@ EM_JS(void, canvas_open, (int width, int height, const char* title), {
     document.title = text;
     Module.canvasContext = canvas.getContext("2d");
     Module.canvasImage = Module.canvasContext.createImageData(width, height);
+    Module.canvasPointer = null;
+    Module.canvasFollow = (event) => {
+        const box = canvas.getBoundingClientRect();
+        if (box.width <= 0 || box.height <= 0) return;
+        const x = Math.floor((event.clientX - box.left) * width / box.width);
+        const y = Math.floor((event.clientY - box.top) * height / box.height);
+        if (x >= 0 && x < width && y >= 0 && y < height) Module.canvasPointer = [x, y];
+    };
+    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.addEventListener(type, Module.canvasFollow);
+    return 1;
+});
+
+EM_JS(void, canvas_close, (), {
+    const canvas = document.getElementById("canvas");
+    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.removeEventListener(type, Module.canvasFollow);
+    Module.canvasPointer = null;
+});
+
+// The pointer's position since the last call, if it moved: 1 and x, y.
+EM_JS(int, take_pointer, (int* xy), {
+    const at = Module.canvasPointer;
+    if (!at) return 0;
+    HEAP32[xy >> 2] = at[0];
+    HEAP32[(xy >> 2) + 1] = at[1];
+    Module.canvasPointer = null;
+    return 1;
+});
+
+// The length in bytes (UTF-8) of the oldest token of Module.pressedKeys, or
+// -1 when there is none; then take_pressed_key moves it into `buffer`.
+EM_JS(int, pressed_key_length, (), {
+    const keys = Module.pressedKeys;
+    return keys && keys.length > 0 ? lengthBytesUTF8(keys[0]) : -1;
+});
+
+EM_JS(void, take_pressed_key, (char* buffer, int size), {
+    stringToUTF8(Module.pressedKeys.shift(), buffer, size);
 });
 
 // `rgba` holds width * height pixels of 4 bytes, red first.
@@ -105,7 +156,7 @@ public:
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
-    static EM_BOOL mouse(int, const EmscriptenMouseEvent* event, void* self);
+    void take_pressed_keys();
     void sleep(int64_t micros);
 
     int width_ = 0;
@@ -114,20 +165,20 @@ private:
     int64_t last_present_ = 0;
     int64_t last_yield_ = 0;
     std::vector<uint8_t> rgba_;
-    // Input that arrived while the program was away, for the next poll.
-    std::deque<KeyEvent> keys_;
-    bool mouse_moved_ = false;
-    int mouse_x_ = 0, mouse_y_ = 0;
+    // Keys that arrived while the program was away, for the next poll.
+    std::deque<TokenKey> keys_;
 };
 
 bool CanvasBackend::open(int width, int height, const char* title, std::string& reason) {
     width_ = width;
     height_ = height;
-    canvas_open(width, height, title);
-    if (emscripten_set_keydown_callback(canvas_target, this, true, key_down) != EMSCRIPTEN_RESULT_SUCCESS ||
-        emscripten_set_mousemove_callback(canvas_target, this, true, mouse) != EMSCRIPTEN_RESULT_SUCCESS ||
-        emscripten_set_mousedown_callback(canvas_target, this, true, mouse) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (!canvas_open(width, height, title)) {
         reason = "the page has no canvas with the id \"canvas\"";
+        return false;
+    }
+    if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key_down) !=
+        EMSCRIPTEN_RESULT_SUCCESS) {
+        reason = "the page takes no keys";
         close();
         return false;
     }
@@ -135,16 +186,14 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
     keys_.clear();
-    mouse_moved_ = false;
     open_ = true;
     last_present_ = last_yield_ = now_micros();
     return true;
 }
 
 void CanvasBackend::close() {
-    emscripten_set_keydown_callback(canvas_target, nullptr, true, nullptr);
-    emscripten_set_mousemove_callback(canvas_target, nullptr, true, nullptr);
-    emscripten_set_mousedown_callback(canvas_target, nullptr, true, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    canvas_close();
     open_ = false;
 }
 
@@ -166,7 +215,8 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     auto* backend = static_cast<CanvasBackend*>(self);
     const std::string_view key(event->key, strnlen(event->key, sizeof event->key));
     const std::string_view code(event->code, strnlen(event->code, sizeof event->code));
-    KeyEvent k;
+    TokenKey typed;
+    KeyEvent& k = typed.event;
     k.shift = event->shiftKey;
     k.ctrl = event->ctrlKey;
     k.alt = event->altKey;
@@ -174,26 +224,22 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     k.typed = single_code_point(key);  // -1 for a key's name ("Enter", "Dead")
     // A key that gives the program a code is the program's: the browser
     // does not act on it as well (Tab moving the focus, F1 opening help,
-    // the arrows scrolling). Keys that give nothing keep their usual action.
+    // Space and the arrows scrolling). Keys that give nothing keep their
+    // usual action.
     if (translate_key(k).count == 0) return false;
-    backend->keys_.push_back(k);
+    backend->keys_.push_back(typed);
     return true;
 }
 
-EM_BOOL CanvasBackend::mouse(int, const EmscriptenMouseEvent* event, void* self) {
-    auto* backend = static_cast<CanvasBackend*>(self);
-    // The offsets are in CSS pixels; the page may show the canvas scaled.
-    double css_width = 0, css_height = 0;
-    emscripten_get_element_css_size(canvas_target, &css_width, &css_height);
-    if (css_width <= 0 || css_height <= 0) return false;
-    const int x = static_cast<int>(event->targetX * backend->width_ / css_width);
-    const int y = static_cast<int>(event->targetY * backend->height_ / css_height);
-    if (x >= 0 && x < backend->width_ && y >= 0 && y < backend->height_) {
-        backend->mouse_x_ = x;
-        backend->mouse_y_ = y;
-        backend->mouse_moved_ = true;
+// The presses of the page's own keys, after the keys typed before them.
+void CanvasBackend::take_pressed_keys() {
+    std::string token;
+    for (int length; (length = pressed_key_length()) >= 0;) {
+        token.assign(static_cast<size_t>(length) + 1, '\0');
+        take_pressed_key(token.data(), length + 1);
+        token.resize(static_cast<size_t>(length));
+        if (const auto key = parse_key_token(token)) keys_.push_back(*key);
     }
-    return false;
 }
 
 void CanvasBackend::poll(EventSink& sink) {
@@ -201,12 +247,17 @@ void CanvasBackend::poll(EventSink& sink) {
     // A program that draws frame after frame without waiting still lets the
     // browser paint and deliver input once a display frame.
     if (now_micros() - last_yield_ >= display_frame_micros) sleep(0);
-    while (!keys_.empty()) {
-        sink.key_event(keys_.front());
-        keys_.pop_front();
+    take_pressed_keys();
+    for (; !keys_.empty(); keys_.pop_front()) {
+        const TokenKey& key = keys_.front();
+        if (key.pressed) {
+            sink.key_event(key.event);
+        } else {
+            sink.key_codes(key.codes, key.count);
+        }
     }
-    if (mouse_moved_) sink.mouse_moved(mouse_x_, mouse_y_);
-    mouse_moved_ = false;
+    int xy[2];
+    if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
 void CanvasBackend::wait(int64_t micros) {

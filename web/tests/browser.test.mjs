@@ -1,178 +1,17 @@
 // The browser build in headless Chromium: each page shows its program's own
 // pictures, pixel for pixel those of the native snapshot tool for the same
-// keys or mouse, and says when the program has ended.
-//
-//   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
-//
-// The site is served by python3 -m http.server on a free loopback port, as
-// the README serves it. A failed picture comparison leaves the canvas and
-// the expected picture as PPM files in TEST_OUT.
+// keys or mouse, on a desktop as on a phone; the drawing fits the screen;
+// the keys reach the program from anywhere on the page and from the page's
+// own on-screen keys; the page says when the program has ended.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import {
+    canvasImage, drawingBox, entry, expectCanvas, expectEnded, framesLike, framesSince, openPage,
+    openProgram, pagePixelAt, programs, samePicture, snapshot, startSite, stopSite, touchPath, typeKeys,
+} from "./site.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const suite = path.resolve(here, "../..");
-const siteDir = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/web"));
-const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
-const outDir = path.resolve(process.env.TEST_OUT ?? path.join(suite, "build-web/test-out"));
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "web-test-"));
-
-// Flags for Chromium on a machine without network or display.
-const chromiumFlags = [
-    "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-];
-
-let server, baseUrl, context;
-
-function startServer() {
-    return new Promise((resolve, reject) => {
-        server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", siteDir],
-                       { stdio: ["ignore", "pipe", "ignore"] });
-        let text = "";
-        server.stdout.on("data", (chunk) => {
-            text += chunk;
-            const found = text.match(/port (\d+)/);
-            if (found) resolve(`http://127.0.0.1:${found[1]}`);
-        });
-        server.on("exit", (status) => reject(new Error(`the web server ended (status ${status})`)));
-    });
-}
-
-before(async () => {
-    assert.ok(fs.existsSync(path.join(siteDir, "index.html")), `no site in ${siteDir}`);
-    baseUrl = await startServer();
-    context = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
-        executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags,
-    });
-});
-
-after(async () => {
-    await context?.close();
-    server?.kill();
-    fs.rmSync(scratch, { recursive: true, force: true });
-});
-
-// --- Pictures ------------------------------------------------------------------
-
-function readPpm(file) {
-    const data = fs.readFileSync(file);
-    const header = data.toString("latin1", 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-    assert.ok(header, `${file} is no PPM`);
-    const start = header[0].length;
-    return { width: +header[1], height: +header[2], rgb: data.subarray(start) };
-}
-
-function writePpm(file, image) {
-    fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${image.width} ${image.height}\n255\n`), image.rgb]));
-}
-
-// What the snapshot tool draws for the same program, keys, frames and mouse.
-function snapshot(program, { keys = "", frames, mouse } = {}) {
-    const file = path.join(scratch, `${program}-expected.ppm`);
-    const args = [program, "--keys", keys, "-o", file];
-    if (frames !== undefined) args.push("--frames", String(frames));
-    if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
-    execFileSync(path.join(tools, "snapshot"), args);
-    return readPpm(file);
-}
-
-// The frames of an animation's headless run (keys queued at the start) that
-// look exactly like `image`.
-function framesLike(program, image, frames, keys = "") {
-    const file = path.join(scratch, `${program}-capture.ppm`);
-    writePpm(file, image);
-    const found = execFileSync(path.join(tools, "frame_search"),
-                               [program, "--frames", String(frames), "--keys", keys, file]);
-    return found.toString().split("\n").filter(Boolean).map((line) => +line.split(" ")[1]);
-}
-
-// The canvas as RGB, read with getImageData.
-async function canvasImage(page) {
-    const { width, height, base64 } = await page.evaluate(() => {
-        const canvas = document.getElementById("canvas");
-        const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-        let text = "";
-        for (let i = 0; i < rgba.length; i += 4)
-            text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-        return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-    });
-    return { width, height, rgb: Buffer.from(base64, "base64") };
-}
-
-function differences(actual, expected) {
-    if (actual.width !== expected.width || actual.height !== expected.height)
-        return `sizes differ: ${actual.width}x${actual.height} against ${expected.width}x${expected.height}`;
-    let count = 0, first = "";
-    for (let i = 0; i < actual.rgb.length; i += 3) {
-        if (actual.rgb.compare(expected.rgb, i, i + 3, i, i + 3) === 0) continue;
-        if (count++ === 0) {
-            const pixel = i / 3;
-            first = ` first at (${pixel % actual.width}, ${Math.floor(pixel / actual.width)})`;
-        }
-    }
-    return count === 0 ? "" : `${count} pixels differ;${first}`;
-}
-
-// Waits until the canvas shows `expected` exactly; on a timeout fails with
-// where the two differ and keeps both pictures.
-async function expectCanvas(page, expected, name, timeout = 5000) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-        const actual = await canvasImage(page);
-        const diff = differences(actual, expected);
-        if (diff === "") return;
-        if (Date.now() > deadline) {
-            writePpm(path.join(outDir, `${name}.canvas.ppm`), actual);
-            writePpm(path.join(outDir, `${name}.expected.ppm`), expected);
-            assert.fail(`${name}: the canvas is not the snapshot tool's picture: ${diff} (pictures in ${outDir})`);
-        }
-        await page.waitForTimeout(50);
-    }
-}
-
-// --- Pages ---------------------------------------------------------------------
-
-// Opens a program's page and waits until the program runs with the keys.
-async function openProgram(program) {
-    const page = await context.newPage();
-    const problems = [];
-    page.on("pageerror", (error) => problems.push(error.message));
-    page.problems = problems;
-    page.openedAt = Date.now();
-    await page.goto(`${baseUrl}/${program}.html`);
-    await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 20000 });
-    const focused = await page.evaluate(() => document.activeElement?.id);
-    assert.equal(focused, "canvas", "the canvas does not have the keys");
-    return page;
-}
-
-async function typeKeys(page, keys) {
-    for (const key of keys.split(" ").filter(Boolean)) await page.keyboard.press(key);
-}
-
-async function expectEnded(page) {
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
-    const text = await page.locator("#ended").innerText();
-    assert.match(text, /Programul s-a terminat\./);
-    assert.ok(await page.locator("#again").isVisible(), "no way to start the program again");
-    assert.deepEqual(page.problems, []);
-}
-
-// The programs of the registry, as the native snapshot tool has it.
-const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
-const entry = (name) => programs.find((program) => program.name === name);
-
-// Upper bounds of the frames an animation with a pace of its own can have
-// shown since its page was opened.
-const framesSince = (page, program) => Math.ceil((Date.now() - page.openedAt) / entry(program).frame_ms) + 100;
+before(startSite);
+after(stopSite);
 
 describe("each page", () => {
     // A program's first picture is known exactly unless it runs by its own
@@ -225,22 +64,48 @@ describe("keys typed into the page", () => {
             window.prevented = {};
             window.addEventListener("keydown", (e) => { window.prevented[e.key] = e.defaultPrevented; });
         });
-        await typeKeys(page, "Tab F1 F5 ArrowDown PageDown Backspace Control+d Alt+x Shift CapsLock");
+        await typeKeys(page, "Tab F1 F5 ArrowDown PageDown Backspace Space Control+d Alt+x Shift CapsLock");
         const prevented = await page.evaluate(() => window.prevented);
         assert.deepEqual(prevented, {
-            Tab: true, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, d: true, x: true,
+            Tab: true, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, " ": true, d: true, x: true,
             Shift: false, Control: false, Alt: false, CapsLock: false,
         });
+        await page.close();
+    });
+
+    // Wherever the mouse clicked last (the legend, an on-screen key, beside
+    // the drawing), typed keys go to the program, and nothing on the page
+    // scrolls, not even the legend that holds more keys than it shows.
+    test("after a click anywhere on the page, keys still reach the program and nothing scrolls", async () => {
+        const page = await openProgram("cab_lift");
+        await page.setViewportSize({ width: 1280, height: 500 });
+        const panel = page.locator("#panel");
+        assert.ok(await panel.evaluate((p) => p.scrollHeight > p.clientHeight), "the legend should overflow here");
+        const stage = await page.locator("#stage").boundingBox();
+        const box = await drawingBox(page);
+        await page.mouse.click(stage.x + 2, stage.y + stage.height / 2);  // beside the drawing
+        await typeKeys(page, "p");
+        await page.locator("#guide").click();
+        await typeKeys(page, "p Space ArrowDown PageDown End");
+        await page.locator('button[data-key="m"]').click();  // an on-screen key: one press
+        assert.equal(await page.evaluate(() => document.activeElement === document.body), true,
+                     "an on-screen key took the focus");
+        await typeKeys(page, "m Tab");
+        await expectCanvas(page, snapshot("cab_lift", { keys: "p p SPACE DOWN PGDN END m m TAB" }), "cab_lift-focus");
+        assert.deepEqual(await page.evaluate(() => [window.scrollY, document.getElementById("panel").scrollTop]), [0, 0]);
+        assert.ok(box.x > stage.x + 2, "the click beside the drawing was on it");
         await page.close();
     });
 });
 
 test("jointed_arm follows the mouse", async () => {
     const page = await openProgram("jointed_arm");
-    const box = await page.locator("#canvas").boundingBox();
-    for (const [x, y] of [[600, 150], [120, 500], [400, 300]]) {
-        await page.mouse.move(box.x + x, box.y + y);
-        await expectCanvas(page, snapshot("jointed_arm", { frames: 2, mouse: [x, y] }), `jointed_arm-${x}-${y}`);
+    const box = await drawingBox(page);
+    for (const [x, y] of [[700, 150], [140, 500], [400, 300]]) {
+        const at = [Math.round(box.x + x * box.width / 800), Math.round(box.y + y * box.height / 600)];
+        await page.mouse.move(...at);
+        const mouse = pagePixelAt(box, "jointed_arm", ...at);
+        await expectCanvas(page, snapshot("jointed_arm", { frames: 2, mouse }), `jointed_arm-${mouse.join("-")}`);
     }
     await page.keyboard.press("x");
     await expectEnded(page);
@@ -269,4 +134,192 @@ test("an ended program starts again from its page", async () => {
     await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 20000 });
     await expectCanvas(page, snapshot("backhoe"), "backhoe-again");
     await page.close();
+});
+
+// --- The drawing on any screen ---------------------------------------------------------
+
+// The drawing's box keeps the program's proportions (within a device pixel)
+// and lies inside the window.
+async function fittedBox(page, program) {
+    const box = await drawingBox(page);
+    const { width, height } = entry(program);
+    const viewport = page.viewportSize();
+    assert.ok(Math.abs(box.width / box.height - width / height) < 0.01, `${program}: ${box.width} x ${box.height}`);
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.5 &&
+              box.y + box.height <= viewport.height + 0.5, `${program}: the drawing leaves the window`);
+    return box;
+}
+
+describe("the drawing fits the screen", () => {
+    test("on a large screen every drawing is at least 800 px high", async () => {
+        for (const { name: program } of programs) {
+            const page = await openProgram(program, { screen: "large" });
+            const box = await fittedBox(page, program);
+            assert.ok(box.height >= 800, `${program}: ${box.height} px high`);
+            await page.close();
+        }
+    });
+
+    test("on a phone every drawing is at least 350 px wide, above its keys", async () => {
+        for (const { name: program } of programs) {
+            const page = await openProgram(program, { screen: "phone" });
+            const box = await fittedBox(page, program);
+            assert.ok(box.width >= 350, `${program}: ${box.width} px wide`);
+            const firstKey = await page.locator("button[data-key]").first().boundingBox();
+            assert.ok(firstKey.y >= box.y + box.height, `${program}: a key covers the drawing`);
+            await page.close();
+        }
+    });
+
+    // Turning the phone and resizing the window fit the drawing again.
+    test("turning the phone and resizing the window fit it again", async () => {
+        const cases = [
+            ["phone", "cab_lift", [{ width: 844, height: 390 }, { width: 390, height: 844 }]],
+            ["desktop", "gear_train", [{ width: 1920, height: 1080 }, { width: 800, height: 900 }, { width: 1280, height: 800 }]],
+        ];
+        for (const [screen, program, sizes] of cases) {
+            const page = await openProgram(program, { screen });
+            for (const size of sizes) {
+                await page.setViewportSize(size);
+                await page.waitForFunction(({ width, height }) => {
+                    const box = document.getElementById("canvas").getBoundingClientRect();
+                    const place = document.getElementById("stage").getBoundingClientRect();
+                    return innerWidth === width && innerHeight === height &&
+                           Math.min(place.width - box.width, place.height - box.height) < 1;
+                }, size);
+                const box = await fittedBox(page, program);
+                const keys = await page.locator("#panel").boundingBox();
+                const apart = keys.x >= box.x + box.width || keys.y >= box.y + box.height;
+                assert.ok(apart, `${screen} ${size.width} x ${size.height}: the keys cover the drawing`);
+            }
+            await page.close();
+        }
+    });
+
+    test("the full-screen button shows the drawing alone on a whole screen", async () => {
+        const page = await openProgram("loco_drive", { screen: "large" });
+        const button = page.locator('button[data-action="fullscreen"]');
+        await button.click();
+        await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
+        assert.equal(await button.getAttribute("aria-pressed"), "true");
+        await page.waitForFunction(() => {
+            const box = document.getElementById("canvas").getBoundingClientRect();
+            return Math.abs(box.height - innerHeight) < 1 || Math.abs(box.width - innerWidth) < 1;
+        });
+        await typeKeys(page, "p x");
+        await expectCanvas(page, snapshot("loco_drive", { keys: "p x" }), "loco_drive-fullscreen");
+        await page.evaluate(() => document.exitFullscreen());
+        await page.waitForFunction(() => document.fullscreenElement === null);
+        assert.equal(await button.getAttribute("aria-pressed"), "false");
+        await page.close();
+    });
+});
+
+// --- On a phone: on-screen keys and touch ----------------------------------------------
+
+// Taps on-screen keys: tokens of the command loop, "e:TOKEN" for the
+// editor's group.
+async function tapKeys(page, keys) {
+    for (const key of keys.split(" ")) {
+        const [group, token] = key.startsWith("e:") ? ["editor", key.slice(2)] : ["command", key];
+        await page.locator(`button[data-key="${token}"][data-group="${group}"]`).tap();
+    }
+}
+
+describe("on a phone", () => {
+    test("each page has its registry's keys, labelled, and its guide", async () => {
+        for (const { name: program, keys, guide } of programs) {
+            const page = await openProgram(program, { screen: "phone" });
+            const shown = await page.locator("button[data-key]").evaluateAll((buttons) =>
+                buttons.map((b) => ({ token: b.dataset.key, group: b.dataset.group, label: b.getAttribute("aria-label") })));
+            assert.deepEqual(shown, keys);
+            assert.equal(await page.locator("#guide").innerText(), guide);
+            await page.close();
+        }
+    });
+
+    // For each key-driven program a run through its command loop, its part
+    // editor and a help screen, tapped; each animation ended by its key.
+    const cases = [
+        ["cab_lift", "p p m 3 e:f e:c e:F1"],
+        ["backhoe", "p l l 2 e:f e:s e:ESC F1"],
+        ["loco_drive", "p p x 1 e:d e:t e:F1"],
+    ];
+    for (const [program, keys] of cases) {
+        test(`${program}: tapping ${keys}`, async () => {
+            const page = await openProgram(program, { screen: "phone" });
+            await tapKeys(page, keys);
+            const tokens = keys.replace(/e:/g, "");
+            await expectCanvas(page, snapshot(program, { keys: tokens }), `${program}-tapped`);
+            await page.close();
+        });
+    }
+
+    test("the end key of each animation ends it", async () => {
+        for (const { name: program } of programs.filter((p) => p.kind === "animation")) {
+            const page = await openProgram(program, { screen: "phone" });
+            await tapKeys(page, "ESC");
+            await expectEnded(page);
+            await page.close();
+        }
+    });
+
+    test("gear_train's a key adds teeth", async () => {
+        const page = await openProgram("gear_train", { screen: "phone" });
+        await tapKeys(page, "a a");
+        await page.waitForTimeout(300);
+        const shown = await canvasImage(page);
+        const frames = framesSince(page, "gear_train");
+        assert.ok(framesLike("gear_train", shown, frames, "a a").length > 0, "not the teeth of a a");
+        await page.close();
+    });
+
+    // A key held repeats like a keyboard's: once at once, then from 0.4 s on
+    // about 20 times a second. The presses are counted in the piston's stroke.
+    test("a held key repeats", async () => {
+        const strokes = Array.from({ length: 43 }, (_, i) => snapshot("cab_lift", { keys: "p ".repeat(i + 1) }));
+        const presses = async (holdMs) => {
+            const page = await openProgram("cab_lift", { screen: "phone" });
+            const key = await page.locator('button[data-key="p"]').boundingBox();
+            await touchPath(page, [[key.x + key.width / 2, key.y + key.height / 2]], holdMs);
+            await page.waitForTimeout(200);
+            const shown = await canvasImage(page);
+            await page.close();
+            return strokes.findIndex((picture) => samePicture(shown, picture)) + 1;
+        };
+        assert.equal(await presses(150), 1);
+        const held = await presses(1200);
+        assert.ok(held >= 8 && held <= 30, `${held} presses in 1.2 s`);
+    });
+
+    test("jointed_arm follows a finger", async () => {
+        const page = await openProgram("jointed_arm", { screen: "phone" });
+        const box = await drawingBox(page);
+        const points = [0.2, 0.4, 0.6, 0.85].map((f) => [Math.round(box.x + f * box.width), Math.round(box.y + (1 - f) * box.height)]);
+        await touchPath(page, points);
+        const mouse = pagePixelAt(box, "jointed_arm", ...points.at(-1));
+        await expectCanvas(page, snapshot("jointed_arm", { frames: 2, mouse }), "jointed_arm-touch");
+        await page.close();
+    });
+
+    // A sideways swipe on the drawing neither goes back nor moves the page.
+    test("a swipe on the drawing stays on the page", async () => {
+        const page = await openPage("/index.html", "phone");
+        await page.goto("/cab_lift.html");
+        await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 20000 });
+        const styles = await page.evaluate(() => [getComputedStyle(document.getElementById("canvas")).touchAction,
+                                                   getComputedStyle(document.documentElement).overscrollBehaviorX,
+                                                   getComputedStyle(document.body).overscrollBehaviorX]);
+        assert.deepEqual(styles, ["none", "none", "none"]);
+        const box = await drawingBox(page);
+        const y = Math.round(box.y + box.height / 2);
+        const swipe = Array.from({ length: 12 }, (_, i) => [Math.round(box.x + box.width * (0.05 + 0.9 * i / 11)), y]);
+        await touchPath(page, swipe);
+        await page.waitForTimeout(500);
+        assert.match(page.url(), /cab_lift\.html$/);
+        assert.deepEqual(await page.evaluate(() => [document.body.dataset.state, scrollX, scrollY]), ["running", 0, 0]);
+        await tapKeys(page, "p");
+        await expectCanvas(page, snapshot("cab_lift", { keys: "p" }), "cab_lift-swiped");
+        await page.close();
+    });
 });

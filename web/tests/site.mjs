@@ -1,0 +1,233 @@
+// What the browser tests share: the built site served on a free loopback
+// port, headless Chromium with a desktop, a large screen and a phone, and
+// the pictures of the native snapshot tool to compare the canvas with.
+//
+//   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
+//
+// The site is served by python3 -m http.server, as the README serves it. A
+// failed picture comparison leaves the canvas and the expected picture as
+// PPM files in TEST_OUT.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const suite = path.resolve(here, "../..");
+const siteDir = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/web"));
+const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
+const outDir = path.resolve(process.env.TEST_OUT ?? path.join(suite, "build-web/test-out"));
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "web-test-"));
+
+// Flags for Chromium on a machine without network or display.
+const chromiumFlags = [
+    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+];
+
+// The screens pages are opened on.
+export const screens = {
+    desktop: { viewport: { width: 1280, height: 800 } },
+    large: { viewport: { width: 1920, height: 1080 } },
+    phone: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+};
+
+let server, browser;
+export let baseUrl;
+const contexts = {};
+
+function startServer() {
+    return new Promise((resolve, reject) => {
+        server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", siteDir],
+                       { stdio: ["ignore", "pipe", "ignore"] });
+        let text = "";
+        server.stdout.on("data", (chunk) => {
+            text += chunk;
+            const found = text.match(/port (\d+)/);
+            if (found) resolve(`http://127.0.0.1:${found[1]}`);
+        });
+        server.on("exit", (status) => reject(new Error(`the web server ended (status ${status})`)));
+    });
+}
+
+export async function startSite() {
+    assert.ok(fs.existsSync(path.join(siteDir, "index.html")), `no site in ${siteDir}`);
+    baseUrl = await startServer();
+    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
+}
+
+export async function stopSite() {
+    await browser?.close();
+    server?.kill();
+    fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+async function contextFor(screen) {
+    contexts[screen] ??= await browser.newContext({ ...screens[screen], baseURL: baseUrl });
+    return contexts[screen];
+}
+
+// --- The registry ----------------------------------------------------------------
+
+// The programs of the registry, as the native snapshot tool has it.
+export const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
+export const entry = (name) => programs.find((program) => program.name === name);
+
+// --- Pictures ------------------------------------------------------------------
+
+function readPpm(file) {
+    const data = fs.readFileSync(file);
+    const header = data.toString("latin1", 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+    assert.ok(header, `${file} is no PPM`);
+    const start = header[0].length;
+    return { width: +header[1], height: +header[2], rgb: data.subarray(start) };
+}
+
+function writePpm(file, image) {
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${image.width} ${image.height}\n255\n`), image.rgb]));
+}
+
+// What the snapshot tool draws for the same program, keys, frames and mouse.
+export function snapshot(program, { keys = "", frames, mouse } = {}) {
+    const file = path.join(scratch, `${program}-expected.ppm`);
+    const args = [program, "--keys", keys, "-o", file];
+    if (frames !== undefined) args.push("--frames", String(frames));
+    if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
+    execFileSync(path.join(tools, "snapshot"), args);
+    return readPpm(file);
+}
+
+// For each image, the frames of an animation's headless run (keys queued at
+// the start) that look exactly like it.
+export function framesLikeEach(program, images, frames, keys = "") {
+    const files = images.map((image, i) => {
+        const file = path.join(scratch, `${program}-capture-${i}.ppm`);
+        writePpm(file, image);
+        return file;
+    });
+    const found = execFileSync(path.join(tools, "frame_search"),
+                               [program, "--frames", String(frames), "--keys", keys, ...files]);
+    const matches = images.map(() => []);
+    for (const line of found.toString().split("\n").filter(Boolean)) {
+        const [image, frame] = line.split(" ").map(Number);
+        matches[image].push(frame);
+    }
+    return matches;
+}
+
+export const framesLike = (program, image, frames, keys = "") => framesLikeEach(program, [image], frames, keys)[0];
+
+// The canvas as RGB, read with getImageData, and when (performance.now, ms).
+export async function canvasImage(page) {
+    const { width, height, base64, at } = await page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        const at = performance.now();
+        const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = "";
+        for (let i = 0; i < rgba.length; i += 4)
+            text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        return { width: canvas.width, height: canvas.height, base64: btoa(text), at };
+    });
+    return { width, height, rgb: Buffer.from(base64, "base64"), at };
+}
+
+function differences(actual, expected) {
+    if (actual.width !== expected.width || actual.height !== expected.height)
+        return `sizes differ: ${actual.width}x${actual.height} against ${expected.width}x${expected.height}`;
+    let count = 0, first = "";
+    for (let i = 0; i < actual.rgb.length; i += 3) {
+        if (actual.rgb.compare(expected.rgb, i, i + 3, i, i + 3) === 0) continue;
+        if (count++ === 0) {
+            const pixel = i / 3;
+            first = ` first at (${pixel % actual.width}, ${Math.floor(pixel / actual.width)})`;
+        }
+    }
+    return count === 0 ? "" : `${count} pixels differ;${first}`;
+}
+
+export const samePicture = (a, b) => differences(a, b) === "";
+
+// Waits until the canvas shows `expected` exactly; on a timeout fails with
+// where the two differ and keeps both pictures.
+export async function expectCanvas(page, expected, name, timeout = 5000) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+        const actual = await canvasImage(page);
+        const diff = differences(actual, expected);
+        if (diff === "") return;
+        if (Date.now() > deadline) {
+            writePpm(path.join(outDir, `${name}.canvas.ppm`), actual);
+            writePpm(path.join(outDir, `${name}.expected.ppm`), expected);
+            assert.fail(`${name}: the canvas is not the snapshot tool's picture: ${diff} (pictures in ${outDir})`);
+        }
+        await page.waitForTimeout(50);
+    }
+}
+
+// --- Pages ---------------------------------------------------------------------
+
+// Opens a program's page on a screen (with an address fragment, if given)
+// and waits until the program runs.
+export async function openProgram(program, { screen = "desktop", fragment = "" } = {}) {
+    const page = await (await contextFor(screen)).newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    page.problems = problems;
+    page.openedAt = Date.now();
+    await page.goto(`/${program}.html${fragment}`);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 20000 });
+    return page;
+}
+
+// Opens any page of the site on a screen.
+export async function openPage(address, screen = "desktop") {
+    const page = await (await contextFor(screen)).newPage();
+    await page.goto(address);
+    return page;
+}
+
+export async function typeKeys(page, keys) {
+    for (const key of keys.split(" ").filter(Boolean)) await page.keyboard.press(key);
+}
+
+export async function expectEnded(page) {
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
+    const text = await page.locator("#ended").innerText();
+    assert.match(text, /Programul s-a terminat\./);
+    assert.ok(await page.locator("#again").isVisible(), "no way to start the program again");
+    assert.deepEqual(page.problems, []);
+}
+
+// Upper bounds of the frames an animation with a pace of its own can have
+// shown since its page was opened.
+export const framesSince = (page, program) => Math.ceil((Date.now() - page.openedAt) / entry(program).frame_ms) + 100;
+
+// The canvas's box on the page, in CSS pixels.
+export const drawingBox = (page) => page.locator("#canvas").boundingBox();
+
+// The page pixel under a point of the screen: the canvas shows page pixels
+// scaled to its box.
+export function pagePixelAt(box, program, x, y) {
+    const { width, height } = entry(program);
+    return [Math.floor((x - box.x) * width / box.width), Math.floor((y - box.y) * height / box.height)];
+}
+
+// Touches through the browser's own input (the DevTools protocol): a finger
+// put down at the first point, moved through the others, lifted after
+// `holdMs` at the last.
+export async function touchPath(page, points, holdMs = 0) {
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y }] });
+    await touch("touchStart", points[0]);
+    for (const point of points.slice(1)) {
+        await page.waitForTimeout(16);
+        await touch("touchMove", point);
+    }
+    if (holdMs > 0) await page.waitForTimeout(holdMs);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+}
