@@ -11,6 +11,7 @@ import argparse
 import html
 import json
 import os
+import re
 import shutil
 import subprocess
 
@@ -44,6 +45,14 @@ def key_groups(keys):
     return "\n".join(sections)
 
 
+def for_kind(template, kind):
+    """The page of one kind of program: what is marked for it between
+    <!-- KIND --> and <!-- /KIND --> stays, what is marked for another goes."""
+    def keep(match):
+        return match.group(2) if match.group(1) == kind else ""
+    return re.sub(r"<!-- (\w+) -->\n(.*?)<!-- /\1 -->\n", keep, template, flags=re.S)
+
+
 def fill(template, values):
     for name, value in values.items():
         template = template.replace("@%s@" % name, value)
@@ -75,7 +84,7 @@ def main():
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
         title = html.escape(entry["title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
-            f.write(fill(page, {"TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
+            f.write(fill(for_kind(page, entry["kind"]), {"TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
                                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
         entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'

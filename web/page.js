@@ -1,14 +1,22 @@
 // The page around one program: it shows the drawing as large as the screen
 // allows, gives the program the presses of its on-screen keys (the keys typed
-// anywhere on the page reach it through the canvas backend), shows what the
-// program writes to its error stream, and says when the program has ended.
-// emscripten's generated PROGRAM.js, loaded after this, reads `Module`.
+// anywhere on the page reach it through the canvas backend), runs an
+// animation's time controls, shows what
+// the program writes to its error stream, and says when it has ended.
+// emscripten's generated PROGRAM.js, loaded after this, reads `Module`; the
+// canvas backend (platform/src/canvas_backend.cpp) reads the page's keys
+// and time controls from it.
 "use strict";
+
+var Module = {
+    thisProgram: document.body.dataset.program,  // the name in the program's messages
+};
 
 const canvas = document.getElementById("canvas");
 const stage = document.getElementById("stage");
 const machine = document.getElementById("machine");
 const statusLine = document.getElementById("status");
+const keyDriven = document.body.dataset.kind === "keys";
 // A phone or a tablet: its keys sit with the drawing, even in full screen.
 const touchOnly = matchMedia("(hover: none) and (pointer: coarse)");
 const errors = [];
@@ -35,6 +43,27 @@ function fitDrawing() {
 
 new ResizeObserver(fitDrawing).observe(stage);
 fitDrawing();
+
+// --- An animation's time controls ---------------------------------------------------
+
+if (!keyDriven) {
+    const time = Module.timeControls = { paused: false, speed: 1, steps: 0 };
+    const pause = document.querySelector('[data-action="pause"]');
+    const step = document.querySelector('[data-action="step"]');
+    const speed = document.querySelector('[data-action="speed"]');
+    pause.addEventListener("click", () => {
+        time.paused = !time.paused;
+        pause.setAttribute("aria-pressed", String(time.paused));
+        step.disabled = !time.paused;
+    });
+    step.addEventListener("click", () => {
+        if (time.paused) ++time.steps;
+    });
+    speed.addEventListener("change", () => {
+        time.speed = Number(speed.value);
+        speed.blur();  // the keys stay the program's
+    });
+}
 
 // --- On-screen keys and page controls ------------------------------------------------
 
@@ -119,8 +148,7 @@ function showEnded(text) {
     document.body.dataset.state = "ended";
 }
 
-var Module = {
-    thisProgram: document.body.dataset.program,  // the name in the program's messages
+Object.assign(Module, {
     print: (text) => console.log(text),
     printErr: (text) => {
         errors.push(text);
@@ -139,6 +167,6 @@ var Module = {
         errors.push(String(what));
         showEnded("Programul s-a oprit neasteptat.");
     },
-};
+});
 
 document.getElementById("again").addEventListener("click", () => location.reload());

@@ -1,6 +1,7 @@
 // The window backend of the browser build (emscripten): the page's canvas
-// shows the visual page through the palette, and the page's keys and the
-// canvas's pointer become the platform's own events.
+// shows the visual page through the palette, the page's keys and the
+// canvas's pointer become the platform's own events, and the programs' clock
+// runs as the page's time controls say.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
 // hand control back to the browser (emscripten_sleep) and resume later. The
@@ -18,6 +19,13 @@
 //                          that the page's own keys add to; each is taken at
 //                          the next look at the input as one press of that
 //                          key, through the key table like a typed key.
+//   Module.timeControls    {paused, speed, steps}: the programs' clock (the
+//                          one Delay, WaitUntilMicros and ClockMicros read)
+//                          runs `speed` times as fast as real time; paused,
+//                          it stands still and the program waits at its next
+//                          look at the input, its keys queued as usual; each
+//                          step added lets it run until it shows its next
+//                          frame (its next SetVisualPage).
 // Every key typed anywhere on the page that gives the program a code is the
 // program's, whatever has the focus.
 #include <emscripten.h>
@@ -38,6 +46,10 @@
 namespace {
 
 constexpr int64_t display_frame_micros = 16'667;
+// How often a paused program looks whether it may go on.
+constexpr int64_t paused_look_micros = 10'000;
+
+int64_t real_micros() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 
 // Sizes the canvas and follows the pointer over it: the latest position of a
 // mouse moved or pressed, a finger or a pen, in page pixels, as long as it is
@@ -99,6 +111,25 @@ EM_JS(void, canvas_show, (const uint8_t* rgba), {
     Module.canvasContext.putImageData(image, 0, 0);
 });
 
+// The page's time controls: whether paused, the speed, and the steps asked
+// for since the last look (taken).
+EM_JS(int, time_paused, (), {
+    return Module.timeControls && Module.timeControls.paused ? 1 : 0;
+});
+
+EM_JS(double, time_speed, (), {
+    const speed = Module.timeControls ? Number(Module.timeControls.speed) : 1;
+    return speed > 0 ? speed : 1;
+});
+
+EM_JS(int, take_time_steps, (), {
+    const controls = Module.timeControls;
+    if (!controls || !(controls.steps > 0)) return 0;
+    const steps = Math.floor(controls.steps);
+    controls.steps = 0;
+    return steps;
+});
+
 // The key of a KeyboardEvent, from its `key` (what the key means in the
 // user's layout, Shift and NumLock applied) and its `code` (where it is on
 // the keyboard). Letters follow the layout, as in the window backend;
@@ -153,10 +184,16 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override;
+    void frame_shown() override;
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
     void take_pressed_keys();
+    void deliver_input(EventSink& sink);
+    void follow_time_controls();
+    bool held() const { return paused_ && !stepping_; }
+    void set_clock_rate(double rate);
+    void show(const uint8_t* pixels, const uint32_t* palette);
     void sleep(int64_t micros);
 
     int width_ = 0;
@@ -165,8 +202,23 @@ private:
     int64_t last_present_ = 0;
     int64_t last_yield_ = 0;
     std::vector<uint8_t> rgba_;
+    // The page the core asked to show last and whether it still waits to be.
+    const uint8_t* asked_pixels_ = nullptr;
+    const uint32_t* asked_palette_ = nullptr;
+    bool unshown_ = false;
+
     // Keys that arrived while the program was away, for the next poll.
     std::deque<TokenKey> keys_;
+
+    // The programs' clock: clock_at_ when real time was real_at_, then
+    // running `rate_` times as fast (0: standing still).
+    int64_t clock_at_ = 0;
+    int64_t real_at_ = 0;
+    double rate_ = 1;
+    double speed_ = 1;
+    bool paused_ = false;
+    bool stepping_ = false;  // a step runs until the next frame is shown
+    int steps_ = 0;          // steps asked for and not yet run
 };
 
 bool CanvasBackend::open(int width, int height, const char* title, std::string& reason) {
@@ -185,9 +237,16 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
+    unshown_ = false;
     keys_.clear();
+    paused_ = stepping_ = false;
+    steps_ = 0;
+    speed_ = 1;
+    clock_at_ = real_at_ = real_micros();
+    rate_ = 1;
+    follow_time_controls();
     open_ = true;
-    last_present_ = last_yield_ = now_micros();
+    last_present_ = last_yield_ = real_micros();
     return true;
 }
 
@@ -197,18 +256,27 @@ void CanvasBackend::close() {
     open_ = false;
 }
 
-// Palette indices to RGBA bytes, through a table of the 256 entries; the
-// browser paints the canvas once the program next hands it control.
+// Shows the page at most once a display frame; a page not shown is shown
+// later, at the next wait, input check or look of a paused program.
 bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (!open_) return true;
-    const int64_t now = now_micros();
-    if (now - last_present_ < display_frame_micros) return false;
+    asked_pixels_ = pixels;
+    asked_palette_ = palette;
+    unshown_ = true;
+    if (real_micros() - last_present_ < display_frame_micros) return false;
+    show(pixels, palette);
+    return true;
+}
+
+// Palette indices to RGBA bytes, through a table of the 256 entries; the
+// browser paints the canvas once the program next hands it control.
+void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     uint32_t table[256];
     rgba_table(palette, table);
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
-    last_present_ = now;
-    return true;
+    last_present_ = real_micros();
+    unshown_ = false;
 }
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -242,11 +310,7 @@ void CanvasBackend::take_pressed_keys() {
     }
 }
 
-void CanvasBackend::poll(EventSink& sink) {
-    if (!open_) return;
-    // A program that draws frame after frame without waiting still lets the
-    // browser paint and deliver input once a display frame.
-    if (now_micros() - last_yield_ >= display_frame_micros) sleep(0);
+void CanvasBackend::deliver_input(EventSink& sink) {
     take_pressed_keys();
     for (; !keys_.empty(); keys_.pop_front()) {
         const TokenKey& key = keys_.front();
@@ -260,18 +324,65 @@ void CanvasBackend::poll(EventSink& sink) {
     if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
-void CanvasBackend::wait(int64_t micros) {
-    if (micros > 0) sleep(micros);
+// The page's pause, speed and steps; the clock's rate follows them.
+void CanvasBackend::follow_time_controls() {
+    paused_ = time_paused() != 0;
+    speed_ = time_speed();
+    steps_ += take_time_steps();
+    if (!paused_) steps_ = 0;
+    if (paused_ && !stepping_ && steps_ > 0) {
+        --steps_;
+        stepping_ = true;
+    }
+    set_clock_rate(held() ? 0 : speed_);
 }
 
-// Hands control to the browser for at least `micros` (rounded up to whole
-// milliseconds); the browser's timers may add a few milliseconds more.
+void CanvasBackend::set_clock_rate(double rate) {
+    if (rate == rate_) return;
+    clock_at_ = now_micros();
+    real_at_ = real_micros();
+    rate_ = rate;
+}
+
+// A step ends as the frame it ran for is shown: the clock stands still from
+// this very moment.
+void CanvasBackend::frame_shown() {
+    if (!stepping_) return;
+    stepping_ = false;
+    follow_time_controls();
+}
+
+void CanvasBackend::poll(EventSink& sink) {
+    if (!open_) return;
+    // A program that draws frame after frame without waiting still lets the
+    // browser paint and deliver input once a display frame.
+    if (real_micros() - last_yield_ >= display_frame_micros) sleep(0);
+    follow_time_controls();
+    deliver_input(sink);
+    // Paused, the program waits here, showing its last page, its keys queued.
+    while (held()) {
+        if (unshown_) show(asked_pixels_, asked_palette_);
+        sleep(paused_look_micros);
+        follow_time_controls();
+        deliver_input(sink);
+    }
+}
+
+// `micros` of the programs' clock.
+void CanvasBackend::wait(int64_t micros) {
+    if (micros > 0) sleep(rate_ > 0 ? static_cast<int64_t>(micros / rate_) : micros);
+}
+
+// Hands control to the browser for at least `micros` of real time (rounded
+// up to whole milliseconds); the browser's timers may add a few more.
 void CanvasBackend::sleep(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>((micros + 999) / 1000));
-    last_yield_ = now_micros();
+    last_yield_ = real_micros();
 }
 
-int64_t CanvasBackend::now_micros() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+int64_t CanvasBackend::now_micros() {
+    return clock_at_ + static_cast<int64_t>(static_cast<double>(real_micros() - real_at_) * rate_);
+}
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
-    canvasImage, drawingBox, entry, expectCanvas, expectEnded, framesLike, framesSince, openPage,
+    canvasImage, drawingBox, entry, expectCanvas, expectEnded, framesLike, framesLikeEach, framesSince, openPage,
     openProgram, pagePixelAt, programs, samePicture, snapshot, startSite, stopSite, touchPath, typeKeys,
 } from "./site.mjs";
 
@@ -320,6 +320,115 @@ describe("on a phone", () => {
         assert.deepEqual(await page.evaluate(() => [document.body.dataset.state, scrollX, scrollY]), ["running", 0, 0]);
         await tapKeys(page, "p");
         await expectCanvas(page, snapshot("cab_lift", { keys: "p" }), "cab_lift-swiped");
+        await page.close();
+    });
+});
+
+// --- Time controls of the animations -----------------------------------------------------
+
+// The frames of an animation's run that a series of pictures show, in
+// order. An outline may look the same again a turn of its symmetry later, so
+// each picture may be several frames: the series is the shortest run of
+// frames, one for each picture, each later than the one before.
+function frameChain(program, shots, keys = "", frames) {
+    const sets = framesLikeEach(program, shots, frames, keys);
+    for (const [i, set] of sets.entries()) assert.ok(set.length > 0, `${program}: picture ${i} is no frame of the run`);
+    let shortest;
+    for (const start of sets[0]) {
+        const chain = [start];
+        for (const set of sets.slice(1)) {
+            const next = set.find((frame) => frame > chain.at(-1));
+            if (next === undefined) break;
+            chain.push(next);
+        }
+        if (chain.length === sets.length && (!shortest || chain.at(-1) - chain[0] < shortest.at(-1) - shortest[0]))
+            shortest = chain;
+    }
+    assert.ok(shortest, `${program}: the pictures are no series of later frames (${sets.join(" | ")})`);
+    return shortest;
+}
+
+// Frames a second an animation shows, from five pictures taken over
+// `seconds` (each taking the page's time alike whatever the speed).
+async function frameRate(page, program, seconds) {
+    const shots = [];
+    for (let i = 0; i <= 4; ++i) {
+        shots.push(await canvasImage(page));
+        if (i < 4) await page.waitForTimeout(seconds * 1000 / 4);
+    }
+    const chain = frameChain(program, shots, "", framesSince(page, program));
+    return (chain.at(-1) - chain[0]) / ((shots.at(-1).at - shots[0].at) / 1000);
+}
+
+describe("time controls", () => {
+    test("gear_train paused stands still, keeps its keys, and steps one frame at a time", async () => {
+        const page = await openProgram("gear_train");
+        const pause = page.locator('button[data-action="pause"]');
+        const step = page.locator('button[data-action="step"]');
+        await page.waitForTimeout(300);
+        await pause.click();
+        assert.equal(await pause.getAttribute("aria-pressed"), "true");
+        await page.waitForTimeout(200);
+        const paused = await canvasImage(page);
+        await page.waitForTimeout(500);
+        assert.ok(samePicture(await canvasImage(page), paused), "the gears turned while paused");
+        const shots = [paused];
+        for (let i = 0; i < 2; ++i) {
+            await step.click();
+            await page.waitForTimeout(200);
+            shots.push(await canvasImage(page));
+        }
+        const chain = frameChain("gear_train", shots, "", framesSince(page, "gear_train"));
+        assert.deepEqual([chain[1] - chain[0], chain[2] - chain[1]], [1, 1], `frames ${chain}`);
+        // A key typed while paused waits in the queue until the gears turn again.
+        await typeKeys(page, "a");
+        await page.waitForTimeout(300);
+        assert.ok(samePicture(await canvasImage(page), shots[2]), "a key moved the paused gears");
+        await pause.click();
+        assert.equal(await pause.getAttribute("aria-pressed"), "false");
+        await page.waitForTimeout(300);
+        const frames = framesSince(page, "gear_train");
+        assert.ok(framesLike("gear_train", await canvasImage(page), frames, "a").length > 0, "the key was lost");
+        await page.close();
+    });
+
+    // Only gear_train's Delay(10) is stretched, not the time it takes to
+    // draw a frame: a quarter of the speed turns it a little faster than a
+    // quarter as fast. Full speed is measured before and after, so both
+    // sides share the machine's load.
+    test("gear_train at a quarter of the speed", async () => {
+        const page = await openProgram("gear_train");
+        const speed = page.locator('select[data-action="speed"]');
+        const rateAt = async (value, seconds) => {
+            await speed.selectOption(value);
+            await page.waitForTimeout(200);
+            return frameRate(page, "gear_train", seconds);
+        };
+        const before = await rateAt("1", 2);
+        const quarter = await rateAt("0.25", 2);
+        const full = (before + await rateAt("1", 2)) / 2;
+        const ratio = quarter / full;
+        console.log(`gear_train: ${full.toFixed(1)} frames/s at 1, ${quarter.toFixed(1)} at 0.25 (${ratio.toFixed(3)})`);
+        assert.ok(ratio > 1 / 5 && ratio < 1 / 3, `at 0.25 it turns ${ratio.toFixed(3)} as fast`);
+        assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+        await page.close();
+    });
+
+    // ic_engine is paced by the clock: at a quarter of the speed its crank
+    // turns at a quarter of 2.5 rad/s. Paused, a key waits until it runs again.
+    test("ic_engine at a quarter of the speed, and a key while paused", async () => {
+        const page = await openProgram("ic_engine");
+        await page.locator('select[data-action="speed"]').selectOption("0.25");
+        await page.waitForTimeout(300);
+        const radians = (await frameRate(page, "ic_engine", 2)) * 0.005;
+        console.log(`ic_engine at 0.25: ${radians.toFixed(4)} rad/s`);
+        assert.ok(Math.abs(radians - 0.625) < 0.0625, `${radians} rad/s`);
+        await page.locator('button[data-action="pause"]').click();
+        await typeKeys(page, "Escape");
+        await page.waitForTimeout(400);
+        assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+        await page.locator('button[data-action="pause"]').click();
+        await expectEnded(page);
         await page.close();
     });
 });
