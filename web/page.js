@@ -1,11 +1,12 @@
 // The page around one program: it shows the drawing as large as the screen
 // allows, gives the program the presses of its on-screen keys (the keys typed
-// anywhere on the page reach it through the canvas backend), runs an
-// animation's time controls, shows what
+// anywhere on the page reach it through the canvas backend), keeps a
+// key-driven program's keys in the page's address so that the address
+// brings back the same state, runs an animation's time controls, shows what
 // the program writes to its error stream, and says when it has ended.
 // emscripten's generated PROGRAM.js, loaded after this, reads `Module`; the
-// canvas backend (platform/src/canvas_backend.cpp) reads the page's keys
-// and time controls from it.
+// canvas backend (platform/src/canvas_backend.cpp) reads the page's keys,
+// replay and time controls from it.
 "use strict";
 
 var Module = {
@@ -16,10 +17,16 @@ const canvas = document.getElementById("canvas");
 const stage = document.getElementById("stage");
 const machine = document.getElementById("machine");
 const statusLine = document.getElementById("status");
+const notice = document.getElementById("notice");
 const keyDriven = document.body.dataset.kind === "keys";
 // A phone or a tablet: its keys sit with the drawing, even in full screen.
 const touchOnly = matchMedia("(hover: none) and (pointer: coarse)");
 const errors = [];
+
+function say(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+}
 
 // --- The drawing, as large as its place allows ---------------------------------
 
@@ -43,6 +50,107 @@ function fitDrawing() {
 
 new ResizeObserver(fitDrawing).observe(stage);
 fitDrawing();
+
+// --- The keys given, in the address ---------------------------------------------------
+
+// The address of a key-driven program's state: "#keys=" and the keys given
+// since it started, as key tokens separated by commas, a run of one token
+// written TOKEN*N. Inside a token "," "*" "#" and "%" (and what an address
+// cannot hold) are percent-encoded; a raw code is the token "#N".
+const keysPrefix = "#keys=";
+const mostKeys = 100000;
+
+// The runs [[TOKEN, COUNT], ...] of an address's fragment; throws an Error
+// that says in Romanian why it cannot be read. The tokens themselves are
+// read by the canvas backend, with the snapshot tool's own reader.
+function readKeysFragment(fragment) {
+    if (!fragment.startsWith(keysPrefix)) throw new Error("nu incepe cu " + keysPrefix);
+    const text = fragment.slice(keysPrefix.length);
+    if (text === "") return [];
+    let total = 0;
+    return text.split(",").map((item) => {
+        const [written, repeat, ...more] = item.split("*");
+        if (more.length > 0) throw new Error(`"${item}" are prea multe *`);
+        let token;
+        try {
+            token = decodeURIComponent(written);
+        } catch {
+            throw new Error(`"${written}" nu este codat corect`);
+        }
+        if (token === "") throw new Error("lipseste o tasta");
+        if (repeat !== undefined && !/^[0-9]+$/.test(repeat)) throw new Error(`"${repeat}" nu este un numar intreg`);
+        const count = repeat === undefined ? 1 : Number(repeat);
+        if (count < 1) throw new Error(`"${item}": o tasta se da cel putin o data`);
+        total += count;
+        if (total > mostKeys) throw new Error(`mai mult de ${mostKeys} de taste`);
+        return [token, count];
+    });
+}
+
+const plainInAddress = /^[A-Za-z0-9\-._~!$&'()+;=:@/?]$/;
+
+function writeToken(token) {
+    if (/^#[0-9]+$/.test(token)) return token;
+    return Array.from(token, (c) => plainInAddress.test(c) ? c : c === "*" ? "%2A" : encodeURIComponent(c)).join("");
+}
+
+function writeKeysFragment(runs) {
+    return keysPrefix + runs.map(([token, count]) => writeToken(token) + (count > 1 ? "*" + count : "")).join(",");
+}
+
+const givenKeys = [];  // runs, as in the address
+let addressTimer = 0;
+
+// The address follows the keys at most ten times a second (browsers limit
+// how often a page may change it), and at once when it is asked for.
+function writeAddress() {
+    clearTimeout(addressTimer);
+    addressTimer = 0;
+    const fragment = givenKeys.length > 0 ? writeKeysFragment(givenKeys) : "";
+    if (location.hash !== fragment) history.replaceState(history.state, "", location.pathname + location.search + fragment);
+}
+
+function keyGiven(token) {
+    const last = givenKeys.at(-1);
+    if (last && last[0] === token) {
+        ++last[1];
+    } else {
+        givenKeys.push([token, 1]);
+    }
+    addressTimer ||= setTimeout(writeAddress, 100);
+}
+
+// An address that cannot be read is left for a fresh start.
+function refuseAddress(reason) {
+    Module.replayKeys = [];
+    givenKeys.length = 0;
+    writeAddress();
+    say(`Adresa nu a putut fi citita (${reason}); programul porneste de la inceput.`);
+}
+
+if (keyDriven) {
+    if (location.hash !== "" && location.hash !== "#") {
+        try {
+            const runs = readKeysFragment(location.hash);
+            Module.replayKeys = runs;
+            givenKeys.push(...runs.map(([token, count]) => [token, count]));
+        } catch (error) {
+            refuseAddress(error.message);
+        }
+    }
+    Module.onReplayRefused = (token) => refuseAddress(`tasta necunoscuta "${token}"`);
+    Module.onKeyGiven = keyGiven;
+    addEventListener("pagehide", writeAddress);
+    document.querySelector('[data-action="link"]').addEventListener("click", async () => {
+        writeAddress();
+        try {
+            await navigator.clipboard.writeText(location.href);
+            say("Adresa acestei stari a fost copiata.");
+        } catch {
+            say("Adresa acestei stari: " + location.href);
+        }
+    });
+}
 
 // --- An animation's time controls ---------------------------------------------------
 
@@ -161,6 +269,11 @@ Object.assign(Module, {
         document.body.dataset.state = "running";
     },
     onExit: (status) => {
+        // An ended program has no state to come back to.
+        if (keyDriven) {
+            givenKeys.length = 0;
+            writeAddress();
+        }
         showEnded(status === 0 ? "Programul s-a terminat." : "Programul s-a oprit cu o eroare (" + status + ").");
     },
     onAbort: (what) => {

@@ -19,6 +19,15 @@
 //                          that the page's own keys add to; each is taken at
 //                          the next look at the input as one press of that
 //                          key, through the key table like a typed key.
+//   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
+//                          before anything is shown, read when it opens.
+//                          They reach it one at a time, as it reads them; the
+//                          canvas shows nothing until it has read them all.
+//                          If one token cannot be read, none is given, and
+//                          Module.onReplayRefused(TOKEN) says which.
+//   Module.onKeyGiven      called with a token for each key given to the
+//                          program after the replay, typed or pressed, as it
+//                          is queued (raw codes: one "#N" token a code).
 //   Module.timeControls    {paused, speed, steps}: the programs' clock (the
 //                          one Delay, WaitUntilMicros and ClockMicros read)
 //                          runs `speed` times as fast as real time; paused,
@@ -111,6 +120,30 @@ EM_JS(void, canvas_show, (const uint8_t* rgba), {
     Module.canvasContext.putImageData(image, 0, 0);
 });
 
+// The runs of Module.replayKeys: how many; the length in bytes of run i's
+// token; its token into `buffer` and its count.
+EM_JS(int, replay_runs, (), {
+    return Array.isArray(Module.replayKeys) ? Module.replayKeys.length : 0;
+});
+
+EM_JS(int, replay_token_length, (int run), {
+    return lengthBytesUTF8(String(Module.replayKeys[run][0]));
+});
+
+EM_JS(int, replay_run, (int run, char* buffer, int size), {
+    const [token, count] = Module.replayKeys[run];
+    stringToUTF8(String(token), buffer, size);
+    return Number.isInteger(count) && count > 0 ? count : 0;
+});
+
+EM_JS(void, replay_refused, (const char* token), {
+    if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(token));
+});
+
+EM_JS(void, key_given, (const char* token), {
+    if (Module.onKeyGiven) Module.onKeyGiven(UTF8ToString(token));
+});
+
 // The page's time controls: whether paused, the speed, and the steps asked
 // for since the last look (taken).
 EM_JS(int, time_paused, (), {
@@ -176,6 +209,14 @@ KeyId key_of(std::string_view key, std::string_view code, bool ctrl_or_alt) {
     return KeyId::Character;
 }
 
+// A key on its way to the program: typed, pressed on the page or replayed,
+// `count` times over.
+struct PendingKey {
+    TokenKey key;
+    std::vector<std::string> tokens;  // what the page is told it was (none: nothing)
+    int count = 1;
+};
+
 class CanvasBackend final : public Backend {
 public:
     bool open(int width, int height, const char* title, std::string& reason) override;
@@ -188,6 +229,8 @@ public:
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
+    void add_key(const TokenKey& key, std::vector<std::string> tokens);
+    void take_replay();
     void take_pressed_keys();
     void deliver_input(EventSink& sink);
     void follow_time_controls();
@@ -207,8 +250,11 @@ private:
     const uint32_t* asked_palette_ = nullptr;
     bool unshown_ = false;
 
-    // Keys that arrived while the program was away, for the next poll.
-    std::deque<TokenKey> keys_;
+    // Keys on their way: typed and pressed keys go to the program at the next
+    // poll; while a replay lasts they wait behind it, and every key reaches
+    // the program alone, when it has read all the codes before it.
+    std::deque<PendingKey> keys_;
+    bool replaying_ = false;
 
     // The programs' clock: clock_at_ when real time was real_at_, then
     // running `rate_` times as fast (0: standing still).
@@ -239,6 +285,7 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     canvas_show(rgba_.data());
     unshown_ = false;
     keys_.clear();
+    take_replay();
     paused_ = stepping_ = false;
     steps_ = 0;
     speed_ = 1;
@@ -256,14 +303,15 @@ void CanvasBackend::close() {
     open_ = false;
 }
 
-// Shows the page at most once a display frame; a page not shown is shown
-// later, at the next wait, input check or look of a paused program.
+// Shows the page at most once a display frame, and not while a replay lasts;
+// a page not shown is shown later, at the next wait, input check or look of a
+// paused program.
 bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (!open_) return true;
     asked_pixels_ = pixels;
     asked_palette_ = palette;
     unshown_ = true;
-    if (real_micros() - last_present_ < display_frame_micros) return false;
+    if (replaying_ || real_micros() - last_present_ < display_frame_micros) return false;
     show(pixels, palette);
     return true;
 }
@@ -294,9 +342,35 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     // does not act on it as well (Tab moving the focus, F1 opening help,
     // Space and the arrows scrolling). Keys that give nothing keep their
     // usual action.
-    if (translate_key(k).count == 0) return false;
-    backend->keys_.push_back(typed);
+    std::vector<std::string> tokens = tokens_for_key(k);
+    if (tokens.empty()) return false;
+    backend->add_key(typed, std::move(tokens));
     return true;
+}
+
+void CanvasBackend::add_key(const TokenKey& key, std::vector<std::string> tokens) {
+    keys_.push_back(PendingKey{key, std::move(tokens)});
+}
+
+// The page's replay, checked whole before any of it is queued.
+void CanvasBackend::take_replay() {
+    replaying_ = false;
+    std::deque<PendingKey> replay;
+    std::string token;
+    for (int run = 0, runs = replay_runs(); run < runs; ++run) {
+        const int length = replay_token_length(run);
+        token.assign(static_cast<size_t>(length) + 1, '\0');
+        const int count = replay_run(run, token.data(), length + 1);
+        token.resize(static_cast<size_t>(length));
+        const auto key = parse_key_token(token);
+        if (!key || count < 1) {
+            replay_refused(token.c_str());
+            return;
+        }
+        replay.push_back(PendingKey{*key, {}, count});
+    }
+    keys_ = std::move(replay);
+    replaying_ = !keys_.empty();
 }
 
 // The presses of the page's own keys, after the keys typed before them.
@@ -306,20 +380,23 @@ void CanvasBackend::take_pressed_keys() {
         token.assign(static_cast<size_t>(length) + 1, '\0');
         take_pressed_key(token.data(), length + 1);
         token.resize(static_cast<size_t>(length));
-        if (const auto key = parse_key_token(token)) keys_.push_back(*key);
+        if (const auto key = parse_key_token(token)) add_key(*key, {token});
     }
 }
 
 void CanvasBackend::deliver_input(EventSink& sink) {
     take_pressed_keys();
-    for (; !keys_.empty(); keys_.pop_front()) {
-        const TokenKey& key = keys_.front();
-        if (key.pressed) {
-            sink.key_event(key.event);
+    while (!keys_.empty() && !(replaying_ && sink.keys_queued())) {
+        PendingKey& next = keys_.front();
+        if (next.key.pressed) {
+            sink.key_event(next.key.event);
         } else {
-            sink.key_codes(key.codes, key.count);
+            sink.key_codes(next.key.codes, next.key.count);
         }
+        for (const std::string& token : next.tokens) key_given(token.c_str());
+        if (--next.count == 0) keys_.pop_front();
     }
+    if (replaying_ && keys_.empty() && !sink.keys_queued()) replaying_ = false;
     int xy[2];
     if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
@@ -361,7 +438,7 @@ void CanvasBackend::poll(EventSink& sink) {
     deliver_input(sink);
     // Paused, the program waits here, showing its last page, its keys queued.
     while (held()) {
-        if (unshown_) show(asked_pixels_, asked_palette_);
+        if (unshown_ && !replaying_) show(asked_pixels_, asked_palette_);
         sleep(paused_look_micros);
         follow_time_controls();
         deliver_input(sink);

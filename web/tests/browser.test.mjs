@@ -324,6 +324,81 @@ describe("on a phone", () => {
     });
 });
 
+// --- Shareable states: the keys given, in the address ----------------------------------
+
+describe("the address of a key-driven program's state", () => {
+    const repeat = (token, count) => Array(count).fill(token).join(" ");
+
+    // Each address gives the snapshot tool's picture for the same keys: runs,
+    // the editor and a help screen, and tokens of every kind written with
+    // their percent-encodings (",", "#", "*", "%", "<", a raw "#0,59"),
+    // prefixes, raw codes as the snapshot tool reads them, and CLOSE.
+    const cases = [
+        ["backhoe", "p*10,l*5,t,F1,x", `${repeat("p", 10)} ${repeat("l", 5)} t F1 x`],
+        ["cab_lift", "p*12,m*3,r*4,3,f*2,c,ESC,g", `${repeat("p", 12)} m m m r r r r 3 f f c ESC g`],
+        ["loco_drive", "p*18,x*2,1,d,t,ESC,F2", `${repeat("p", 18)} x x 1 d t ESC F2`],
+        ["loco_drive", "%2C,%23,%2A,%25,#0%2C59,x,#12abc,#+120,S-F1,C-A-1,KP5,;,%3C,a,A-x,CLOSE,q*3,b,S-p,C-F4,p*01",
+         ", # * % #0,59 x #12abc #+120 S-F1 C-A-1 KP5 ; < a A-x CLOSE q q q b S-p C-F4 p"],
+    ];
+    for (const [program, fragment, keys] of cases) {
+        test(`${program}#keys=${fragment}`, async () => {
+            const page = await openProgram(program, { fragment: `#keys=${fragment}` });
+            await expectCanvas(page, snapshot(program, { keys }), `${program}-address`);
+            assert.equal(await page.evaluate(() => location.hash), `#keys=${fragment}`);
+            await page.close();
+        });
+    }
+
+    test("an address that cannot be read starts the program afresh and says why", async () => {
+        const cases = [
+            ["cab_lift", "#keys=p,QQ", /tasta necunoscuta "QQ"/],
+            ["cab_lift", "#keys=p,#300", /tasta necunoscuta "#300"/],
+            ["backhoe", "#keys=p*1.5", /"1\.5" nu este un numar intreg/],
+            ["backhoe", "#keys=p*0", /cel putin o data/],
+            ["backhoe", "#keys=p*-2", /"-2" nu este un numar intreg/],
+            ["loco_drive", "#keys=p*60000,o*40001", /mai mult de 100000 de taste/],
+            ["loco_drive", "#keys=p,,o", /lipseste o tasta/],
+            ["loco_drive", "#keys=%E9", /nu este codat corect/],
+            ["cab_lift", "#p*3", /nu incepe cu #keys=/],
+        ];
+        for (const [program, fragment, why] of cases) {
+            const page = await openProgram(program, { fragment });
+            await expectCanvas(page, snapshot(program), `${program}-refused`);
+            assert.match(await page.locator("#notice").innerText(), why, fragment);
+            assert.equal(await page.evaluate(() => location.hash), "", fragment);
+            await page.close();
+        }
+    });
+
+    test("typed and pressed keys write the address, a reload brings the state back, the end clears it", async () => {
+        const page = await openProgram("backhoe");
+        await typeKeys(page, "p p l , # * % Shift+P");
+        await page.locator('button[data-key="t"][data-group="command"]').click();
+        await typeKeys(page, "F1");
+        const fragment = "#keys=p*2,l,%2C,%23,%2A,%25,P,t,F1";
+        await page.waitForFunction((f) => location.hash === f, fragment);
+        await page.reload();
+        await page.waitForFunction(() => document.body.dataset.state === "running");
+        await expectCanvas(page, snapshot("backhoe", { keys: "p p l , # * % P t F1" }), "backhoe-reloaded");
+        assert.equal(await page.evaluate(() => location.hash), fragment);
+        await typeKeys(page, "x Escape");
+        await expectEnded(page);
+        assert.equal(await page.evaluate(() => location.hash), "");
+        await page.close();
+    });
+
+    test("the link button copies the address", async () => {
+        const page = await openProgram("cab_lift", { fragment: "#keys=p*3" });
+        await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+        await typeKeys(page, "m");
+        await page.locator('button[data-action="link"]').click();
+        await page.waitForFunction(() => !document.getElementById("notice").hidden);
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), page.url());
+        assert.match(page.url(), /cab_lift\.html#keys=p\*3,m$/);
+        await page.close();
+    });
+});
+
 // --- Time controls of the animations -----------------------------------------------------
 
 // The frames of an animation's run that a series of pictures show, in
