@@ -196,22 +196,27 @@ describe("the drawing fits the screen", () => {
         }
     });
 
-    test("the full-screen button shows the drawing alone on a whole screen", async () => {
-        const page = await openProgram("loco_drive", { screen: "large" });
-        const button = page.locator('button[data-action="fullscreen"]');
-        await button.click();
-        await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
-        assert.equal(await button.getAttribute("aria-pressed"), "true");
-        await page.waitForFunction(() => {
-            const box = document.getElementById("canvas").getBoundingClientRect();
-            return Math.abs(box.height - innerHeight) < 1 || Math.abs(box.width - innerWidth) < 1;
-        });
-        await typeKeys(page, "p x");
-        await expectCanvas(page, snapshot("loco_drive", { keys: "p x" }), "loco_drive-fullscreen");
-        await page.evaluate(() => document.exitFullscreen());
-        await page.waitForFunction(() => document.fullscreenElement === null);
-        assert.equal(await button.getAttribute("aria-pressed"), "false");
-        await page.close();
+    // With a mouse the drawing alone fills the screen; on a touch screen its
+    // keys come along.
+    test("the full-screen button shows the drawing on the whole screen", async () => {
+        for (const [screen, shown, withKeys] of [["large", "stage", false], ["phone", "machine", true]]) {
+            const page = await openProgram("loco_drive", { screen });
+            const button = page.locator('button[data-action="fullscreen"]');
+            await (screen === "phone" ? button.tap() : button.click());
+            await page.waitForFunction((id) => document.fullscreenElement?.id === id, shown);
+            await page.waitForSelector('button[data-action="fullscreen"][aria-pressed="true"]', { state: "attached" });
+            assert.equal(await page.evaluate(() => document.fullscreenElement.contains(document.querySelector("button[data-key]"))), withKeys);
+            await page.waitForFunction(() => {
+                const box = document.getElementById("canvas").getBoundingClientRect();
+                return Math.abs(box.height - innerHeight) < 1 || Math.abs(box.width - innerWidth) < 1;
+            });
+            await typeKeys(page, "p x");
+            await expectCanvas(page, snapshot("loco_drive", { keys: "p x" }), `loco_drive-fullscreen-${screen}`);
+            await page.evaluate(() => document.exitFullscreen());
+            await page.waitForFunction(() => document.fullscreenElement === null);
+            await page.waitForSelector('button[data-action="fullscreen"][aria-pressed="false"]', { state: "attached" });
+            await page.close();
+        }
     });
 });
 

@@ -29,14 +29,14 @@ const chromiumFlags = [
 ];
 
 // The screens pages are opened on.
-export const screens = {
+const screens = {
     desktop: { viewport: { width: 1280, height: 800 } },
     large: { viewport: { width: 1920, height: 1080 } },
     phone: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
 };
 
 let server, browser;
-export let baseUrl;
+let baseUrl;
 const contexts = {};
 
 function startServer() {
