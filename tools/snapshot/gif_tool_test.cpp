@@ -147,7 +147,7 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
         {"backhoe --keys p@3 --gif out.gif", 2},
         {"backhoe --gif missing/out.gif", 1},
         {"backhoe --gif folder", 1},
-        {"ic_engine --gif folder/", 1},
+        {"gear_train --gif folder/", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -160,7 +160,7 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
 TEST_F(SnapshotTool, TakesKeyMsAtItsLimits) {
     for (const char* ms : {"20", "10000"}) {
         SCOPED_TRACE(ms);
-        ASSERT_EQ(snapshot(std::string("loco_drive --keys p --key-ms ") + ms + " --gif out.gif"), 0);
+        ASSERT_EQ(snapshot(std::string("backhoe --keys p --key-ms ") + ms + " --gif out.gif"), 0);
         const DecodedGif gif = decode_gif(read_file((work_ / "out.gif").string()));
         ASSERT_TRUE(gif.ok);
         ASSERT_EQ(gif.frames.size(), 2u);
