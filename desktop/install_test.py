@@ -1,6 +1,6 @@
 """Installs the suite into a temporary prefix and checks what a desktop finds
-there: exactly the programs, their menu entries and icons; valid desktop
-files; icons of the right sizes; nothing that points back into the source or
+there: exactly the programs, their menu entries, icons and manual pages;
+valid desktop files; icons of the right sizes; nothing that points back into the source or
 build tree; each installed program, started from elsewhere as its menu entry
 starts it, opens its window under its entry's name. Then ./run --uninstall
 removes every installed file.
@@ -26,9 +26,11 @@ ICON_SIZES = (64, 256)
 
 
 def expected_files(programs):
+    """The files an install puts under its prefix, relative to it."""
     files = set()
     for name in programs:
-        files |= {"bin/" + name, "share/applications/%s.desktop" % name}
+        files |= {"bin/" + name, "share/applications/%s.desktop" % name,
+                  "share/man/man6/%s.6.gz" % name}
         files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, name) for s in ICON_SIZES}
     return files
 
