@@ -1,11 +1,12 @@
 """Installs the suite into a temporary prefix and checks what a desktop finds
-there: exactly the programs, their menu entries, icons and manual pages;
-valid desktop files; icons of the right sizes; nothing that points back into the source or
+there: exactly the programs, their menu entries, icons and manual pages, the
+AppStream metadata and the suite's copyright and changelog; valid desktop
+files; icons of the right sizes; nothing that points back into the source or
 build tree; each installed program, started from elsewhere as its menu entry
 starts it, opens its window under its entry's name. Then ./run --uninstall
 removes every installed file.
 
-    install_test.py --build DIR --source DIR --bin DIR
+    install_test.py --build DIR --source DIR --bin DIR --package NAME --metainfo-id ID
 
 The programs are those of the registry, as the snapshot tool in --bin has it.
 """
@@ -25,9 +26,10 @@ from harness import Failure, check  # noqa: E402
 ICON_SIZES = (64, 256)
 
 
-def expected_files(programs):
+def expected_files(programs, package, metainfo_id):
     """The files an install puts under its prefix, relative to it."""
-    files = set()
+    files = {"share/metainfo/%s.metainfo.xml" % metainfo_id,
+             "share/doc/%s/copyright" % package, "share/doc/%s/changelog.gz" % package}
     for name in programs:
         files |= {"bin/" + name, "share/applications/%s.desktop" % name,
                   "share/man/man6/%s.6.gz" % name}
@@ -80,8 +82,8 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def check_files(prefix, programs, build, source):
-    found, expected = files_under(prefix), expected_files(programs)
+def check_files(prefix, programs, expected, build, source):
+    found = files_under(prefix)
     check(found == expected, "installed files: missing %s, unexpected %s"
           % (sorted(expected - found), sorted(found - expected)))
     tree_paths = {os.path.realpath(build).encode(), os.path.realpath(source).encode()}
@@ -157,13 +159,16 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--bin", required=True, help="where the built snapshot tool is")
+    parser.add_argument("--package", required=True, help="the suite's package name")
+    parser.add_argument("--metainfo-id", required=True, help="the suite's AppStream id")
     args = parser.parse_args()
     programs = harness.programs(args.bin)
     out_dir = tempfile.mkdtemp(prefix="install-test-")
     prefix = os.path.join(out_dir, "prefix")
     try:
         install(args.build, prefix)
-        check_files(prefix, programs, args.build, args.source)
+        check_files(prefix, programs, expected_files(programs, args.package, args.metainfo_id),
+                    args.build, args.source)
         entries = check_entries(prefix, programs)
         check_programs_start(prefix, entries, programs, out_dir)
         harness.run([os.path.join(args.source, "run"), "--uninstall", prefix], timeout=30)
