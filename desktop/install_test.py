@@ -12,6 +12,7 @@ The programs are those of the registry, as the snapshot tool in --bin has it.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import struct
@@ -44,13 +45,14 @@ def files_under(prefix):
     return found
 
 
-def install(build, prefix):
-    """cmake --install into the prefix, leaving the build tree's manifest of
-    an earlier install as it was (it tells what a real install put where)."""
+@contextlib.contextmanager
+def manifest_kept(build):
+    """Leaves the build tree's manifest of an earlier install as it was (it
+    tells what a real install put where) while installing elsewhere."""
     manifest = os.path.join(build, "install_manifest.txt")
     kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
     try:
-        harness.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
+        yield
     finally:
         if kept is None:
             if os.path.exists(manifest):
@@ -58,6 +60,12 @@ def install(build, prefix):
         else:
             with open(manifest, "wb") as f:
                 f.write(kept)
+
+
+def install(build, prefix):
+    """cmake --install into the prefix."""
+    with manifest_kept(build):
+        harness.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
 
 
 def desktop_entry(path):
