@@ -37,6 +37,9 @@ import install_test  # noqa: E402
 from harness import Failure, check  # noqa: E402
 
 APT_ENV = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+# apt-get waits for another package manager (an install of its own, say) to
+# finish instead of failing at once.
+APT_GET = ["apt-get", "-o", "DPkg::Lock::Timeout=300"]
 
 
 def output(command, timeout=120, env=None):
@@ -254,8 +257,8 @@ def start_programs(prefix, programs, out_dir):
 def install_into_system(args, programs, out_dir):
     if installed(args.package):
         print("%s is installed already: it is removed first" % args.package)
-        harness.run(["apt-get", "remove", "-y", args.package], env=APT_ENV, timeout=300)
-    harness.run(["apt-get", "install", "-y", os.path.abspath(args.deb)], env=APT_ENV, timeout=600)
+        harness.run([*APT_GET, "remove", "-y", args.package], env=APT_ENV, timeout=600)
+    harness.run([*APT_GET, "install", "-y", os.path.abspath(args.deb)], env=APT_ENV, timeout=600)
     files = set()
     try:
         check(installed(args.package), "apt-get did not install %s" % args.package)
@@ -269,7 +272,7 @@ def install_into_system(args, programs, out_dir):
             check(found.strip() == "/usr/share/man/man6/%s.6.gz" % name, "man finds %s at %r" % (name, found))
         start_programs("/usr", programs, out_dir)
     finally:
-        harness.run(["apt-get", "remove", "-y", args.package], env=APT_ENV, timeout=300)
+        harness.run([*APT_GET, "remove", "-y", args.package], env=APT_ENV, timeout=600)
     check(not installed(args.package), "apt-get remove left %s installed" % args.package)
     left = sorted(path for path in files if os.path.lexists(path))
     check(not left, "apt-get remove left %s" % left)
