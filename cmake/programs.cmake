@@ -14,9 +14,9 @@ function(add_program name)
   target_link_libraries(${name} PRIVATE ${name}_lib)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Installed without its debug information, which holds the source and
-  # build paths.
+  # build paths, nor the compiler's notes (as Debian's packaging strips).
   if(CMAKE_STRIP)
-    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\"
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${name}>\"
       COMMAND_ERROR_IS_FATAL ANY)")
   endif()
