@@ -36,11 +36,31 @@ PROBE_KEYS = [
     ("KP_Insert", [0, 82]), ("KP_Delete", [0, 83]),
     ("Pause", [0, 12]), ("Menu", [0, 151]),
     ("Shift_L", []), ("Control_L", []), ("Alt_L", []),
-    # NumLock on: the keypad types its digits and its decimal point.
-    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("Num_Lock", []),
+    # NumLock on: the keypad types its digits and its decimal point, with
+    # Shift too (X11 then types nothing for it).
+    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("shift+KP_Delete", [46]),
+    ("keycode 129", [46]), ("Num_Lock", []),
     ("KP_End", [0, 79]),
+    # The extra keypad decimal key of some national keyboards is KP_Decimal
+    # at every level: its character, also with NumLock off.
+    ("keycode 129", [46]), ("shift+keycode 129", [46]),
 ]
 PROBE_MARKER = ("F10", [0, 68])
+
+
+SHIFT_L_KEYCODE = 50
+
+
+def press(program, key):
+    """Presses a key of PROBE_KEYS in the program's window: an xdotool key
+    name, or "keycode N" (perhaps after "shift+") for a key that no keysym
+    reaches, sent through XTEST."""
+    if "keycode " not in key:
+        program.keys(key)
+        return
+    program.focus()
+    shift = [SHIFT_L_KEYCODE] if key.startswith("shift+") else []
+    program.xvfb.press_keycodes(*shift, int(key.rsplit(" ", 1)[1]))
 
 
 def split_keys(codes):
@@ -120,8 +140,9 @@ def case_keyprobe(case):
     0, 107 and leaves the window open; a held key repeats."""
     with case.xvfb() as xvfb:
         probe = case.start(xvfb, "keyprobe")
-        for keysym, _ in PROBE_KEYS:
-            probe.keys(keysym, PROBE_MARKER[0])
+        for key, _ in PROBE_KEYS:
+            press(probe, key)
+            probe.keys(PROBE_MARKER[0])
         probe.close_box()
         probe.keys(PROBE_MARKER[0])
         probe.focus()

@@ -244,6 +244,22 @@ class Xvfb:
     def xdotool(self, *args):
         return run(["xdotool", *args], env=self.env).stdout.decode().strip()
 
+    def press_keycodes(self, *keycodes):
+        """Presses the keys of these X keycodes together and releases them,
+        through XTEST: for keys no keysym reaches (xdotool sends a keysym
+        through the first keycode that has it)."""
+        x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        display = ctypes.c_void_p(x11.XOpenDisplay(self.display.encode()))
+        check(display.value, "cannot reach %s" % self.display)
+        try:
+            for code, down in [(code, 1) for code in keycodes] + [(code, 0) for code in reversed(keycodes)]:
+                check(xtest.XTestFakeKeyEvent(display, code, down, 0), "XTEST refused keycode %d" % code)
+                x11.XSync(display, 0)
+                time.sleep(0.03)
+        finally:
+            x11.XCloseDisplay(display)
+
 
 class Program:
     """A program running in a real window on an Xvfb."""
