@@ -8,7 +8,6 @@
 #include "platform/src/sdl_backend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "platform/src/backend.h"
 #include "platform/src/palette_expand.h"
 #include "platform/src/sdl_keys.h"
+#include "platform/src/sdl_x11.h"
 #include "platform/src/utf8.h"
 
 namespace {
@@ -63,21 +63,7 @@ std::string no_display_reason() {
     std::exit(1);
 }
 
-// Xlib ends the process with a message of its own when the connection to the
-// X server breaks; this says it in the platform's words first. SDL loads
-// libX11 itself, so its handler is set through the library SDL loaded.
-using XIOErrorHandler = int (*)(void* display);
-
-int x_connection_broke(void*) { window_lost("the connection to the X server broke"); }
-
-XIOErrorHandler set_x_io_error_handler(XIOErrorHandler handler) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (x11 == nullptr) return nullptr;
-    auto set = reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
-    XIOErrorHandler previous = set ? set(handler) : nullptr;
-    dlclose(x11);
-    return previous;
-}
+[[noreturn]] void x_connection_broke() { window_lost("the connection to the X server broke"); }
 
 class SdlBackend final : public Backend {
 public:
@@ -98,9 +84,12 @@ private:
 
     Clock& clock_;
     SDL_Window* window_ = nullptr;
-    XIOErrorHandler previous_io_handler_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    // The event just handled was the X server's report that the pointer
+    // left the window: SDL follows it with a motion to where it left,
+    // clamped to the window's edge, which is no position inside.
+    bool pointer_left_ = false;
     int64_t refresh_micros_ = 16'667;
     int64_t last_present_ = 0;
     // The page last shown and its palette, to repaint the window from when
@@ -135,7 +124,7 @@ bool SdlBackend::start_video(std::string& reason) {
         return false;
     }
     if (SDL_strcasecmp(driver, "x11") == 0) {
-        previous_io_handler_ = set_x_io_error_handler(x_connection_broke);
+        on_x_connection_broken(x_connection_broke);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     return true;
@@ -185,6 +174,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     shown_pixels_.assign(static_cast<size_t>(width) * height, 0);
     std::memset(shown_palette_, 0, sizeof shown_palette_);
     keyboard_.reset();
+    pointer_left_ = false;
     show_last_page();  // black, as the pages start
     last_present_ = now_micros();
     return true;
@@ -195,8 +185,7 @@ void SdlBackend::close() {
     staging_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (previous_io_handler_ != nullptr) set_x_io_error_handler(previous_io_handler_);
-    previous_io_handler_ = nullptr;
+    restore_x_connection_handler();
     // Quitting closes the display connection, which waits until the server
     // has destroyed the window; a later open starts SDL afresh.
     SDL_Quit();
@@ -253,13 +242,17 @@ void SdlBackend::poll(EventSink& sink) {
 
 void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
     keyboard_.event(event, now_micros(), sink);
+    const bool pointer_left = pointer_left_;
+    pointer_left_ = false;
     switch (event.type) {
+    case SDL_SYSWMEVENT: pointer_left_ = is_x_pointer_leave(*event.syswm.msg); break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-        int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        if (x >= 0 && x < width_ && y >= 0 && y < height_) sink.mouse_moved(x, y);
+        // Positions only from inside the client area.
+        const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        if (!pointer_left && x >= 0 && x < width_ && y >= 0 && y < height_) sink.mouse_moved(x, y);
         break;
     }
     case SDL_WINDOWEVENT:

@@ -364,6 +364,29 @@ def case_ic_engine_speed(case):
     check(abs(speed - 500) <= 50, "the engine ran %.0f frames a second, not 500" % speed)
 
 
+def case_jointed_arm_mouse_leaves(case):
+    """A pointer that leaves the window fast leaves the arm where the last
+    position inside put it, not at the edge or corner where it left."""
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "jointed_arm")
+        left, top, width, height = app.geometry()
+        screen_width, screen_height = xvfb.size
+        # A position inside, then a jump to a point of the screen outside.
+        # (The pointer starts at the screen's centre, where a move to it
+        # would never be reported.)
+        for inside, outside in [((90, 450), (0, 0)), ((400, 300), (screen_width - 1, screen_height - 1)),
+                                ((700, 100), (left + 700, 0)), ((37, 580), (0, top + 300))]:
+            expected = case.snapshot("jointed_arm", frames=2, mouse=inside)
+            name = "jointed_arm_left_from_%d_%d" % inside
+            app.move_mouse(*inside)
+            harness.wait_for_picture(app, expected, case.out_dir, name)
+            xvfb.xdotool("mousemove", "--sync", *map(str, outside))
+            time.sleep(0.5)  # many frames
+            harness.wait_for_picture(app, expected, case.out_dir, name, timeout=0)
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
 def free_display_number():
     """A display number no X server listens on."""
     number = 900
@@ -425,6 +448,7 @@ CASES = {
 for _program in PICTURE_KEYS:
     CASES[_program + ".picture"] = picture_case(_program)
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
+CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
 CASES["ic_engine.speed"] = case_ic_engine_speed
 
 # Cases that measure time run alone, away from the load of other tests.
