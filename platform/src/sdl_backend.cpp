@@ -1,5 +1,6 @@
 // The window backend over SDL2: one fixed-size window whose surface shows the
-// visual page through the palette, and the window's keys (read by
+// visual page through the palette, each page pixel as a block of s x s
+// screen pixels (the window's scale), and the window's keys (read by
 // SdlKeyboard), close box and mouse turned into the platform's own events.
 //
 // Presenting writes the window surface directly (with SDL's framebuffer
@@ -23,6 +24,7 @@
 #include "platform/src/sdl_keys.h"
 #include "platform/src/sdl_x11.h"
 #include "platform/src/utf8.h"
+#include "platform/src/window_scale.h"
 
 namespace {
 
@@ -56,6 +58,19 @@ std::string no_display_reason() {
     return "no display (DISPLAY is not set)";
 }
 
+// The scale asked for by the environment and the desktop; a bad
+// MECANISME_SCALE is said on standard error and passed over.
+int requested_window_scale(bool x11) {
+    ScaleSettings settings;
+    settings.mecanisme_scale = std::getenv("MECANISME_SCALE");
+    settings.gdk_scale = std::getenv("GDK_SCALE");
+    if (x11) settings.xft_dpi = x_resource_dpi;
+    std::string complaint;
+    const int scale = requested_scale(settings, complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, complaint.c_str());
+    return scale;
+}
+
 // The display connection is gone (the X server ended, say): nothing can be
 // shown or read any more.
 [[noreturn]] void window_lost(const char* what) {
@@ -77,15 +92,16 @@ public:
 
 private:
     bool start_video(std::string& reason);
-    bool create_window(const char* title, std::string& reason);
+    bool create_window(const char* title, int requested_scale, std::string& reason);
     void show_last_page();
     void expand(SDL_Surface* surface);
     void handle(const SDL_Event& event, EventSink& sink);
 
     Clock& clock_;
     SDL_Window* window_ = nullptr;
-    int width_ = 0;
+    int width_ = 0;  // the page's size
     int height_ = 0;
+    int scale_ = 1;  // screen pixels a side of each page pixel
     // The event just handled was the X server's report that the pointer
     // left the window: SDL follows it with a motion to where it left,
     // clamped to the window's edge, which is no position inside.
@@ -130,7 +146,7 @@ bool SdlBackend::start_video(std::string& reason) {
     return true;
 }
 
-bool SdlBackend::create_window(const char* title, std::string& reason) {
+bool SdlBackend::create_window(const char* title, int requested_scale, std::string& reason) {
     SDL_Rect screen, usable;
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {0, 0, width_, height_};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = screen;
@@ -139,10 +155,13 @@ bool SdlBackend::create_window(const char* title, std::string& reason) {
                  ") cannot hold the " + std::to_string(width_) + " x " + std::to_string(height_) + " client area";
         return false;
     }
+    // The frame is not known before the window exists: first the largest
+    // scale whose client area fits.
+    scale_ = fitting_scale(requested_scale, width_, height_, 0, 0, usable.w, usable.h);
     // Without SDL_WINDOW_RESIZABLE the window has a fixed size, which window
     // managers show without a maximise button. SDL takes the title in UTF-8.
-    window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                               SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width_ * scale_, height_ * scale_, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         reason = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -151,7 +170,14 @@ bool SdlBackend::create_window(const char* title, std::string& reason) {
     SDL_PumpEvents();
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    if (width_ + left + right > usable.w || height_ + top + bottom > usable.h) {
+    const int framed = fitting_scale(scale_, width_, height_, left + right, top + bottom, usable.w, usable.h);
+    if (framed != scale_) {
+        scale_ = framed;
+        SDL_SetWindowSize(window_, width_ * scale_, height_ * scale_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    // At scale 1, a framed window too large for the screen loses its frame.
+    if (width_ * scale_ + left + right > usable.w || height_ * scale_ + top + bottom > usable.h) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowPosition(window_, screen.x + (screen.w - width_) / 2, screen.y + (screen.h - height_) / 2);
     }
@@ -163,7 +189,8 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     width_ = width;
     height_ = height;
     if (!start_video(reason)) return false;
-    if (!create_window(title, reason)) {
+    const int requested_scale = requested_window_scale(SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0);
+    if (!create_window(title, requested_scale, reason)) {
         close();
         return false;
     }
@@ -207,12 +234,12 @@ void SdlBackend::show_last_page() {
     // the valid one.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) window_lost(SDL_GetError());
-    if (surface->w < width_ || surface->h < height_) return;  // changing size: repainted at its event
+    if (surface->w < width_ * scale_ || surface->h < height_ * scale_) return;  // changing size: repainted at its event
     if (surface->format->BytesPerPixel == 4) {
         expand(surface);
     } else {
         if (staging_ == nullptr)
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_XRGB8888);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale_, height_ * scale_, 32, SDL_PIXELFORMAT_XRGB8888);
         if (staging_ == nullptr) window_lost(SDL_GetError());
         expand(staging_);
         SDL_BlitSurface(staging_, nullptr, surface, nullptr);
@@ -229,7 +256,7 @@ void SdlBackend::expand(SDL_Surface* surface) {
         table[i] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    expand_through_palette(shown_pixels_.data(), width_, height_, table, surface->pixels, surface->pitch);
+    expand_through_palette(shown_pixels_.data(), width_, height_, table, surface->pixels, surface->pitch, scale_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
@@ -249,10 +276,11 @@ void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        // Positions only from inside the client area.
+        // Positions only from inside the client area, in page pixels.
         const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        if (!pointer_left && x >= 0 && x < width_ && y >= 0 && y < height_) sink.mouse_moved(x, y);
+        if (!pointer_left && x >= 0 && x < width_ * scale_ && y >= 0 && y < height_ * scale_)
+            sink.mouse_moved(x / scale_, y / scale_);
         break;
     }
     case SDL_WINDOWEVENT:

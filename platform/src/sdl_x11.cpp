@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdlib>
 
@@ -17,6 +18,24 @@ int connection_broke(Display*) {
 }
 
 }  // namespace
+
+double x_resource_dpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    double dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value;
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+                dpi = std::strtod(value.addr, nullptr);
+            XrmDestroyDatabase(database);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
 
 void on_x_connection_broken(void (*broken)()) {
     broken_handler = broken;

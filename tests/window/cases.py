@@ -102,9 +102,9 @@ class Case:
     def xvfb(self, **size):
         return Xvfb(log_dir=self.out_dir, **size)
 
-    def start(self, xvfb, program, args=()):
+    def start(self, xvfb, program, args=(), env=None):
         title = self.programs[program]["title"] if program in self.programs else "KEYPROBE"
-        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"))
+        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"), env=env)
 
     def snapshot(self, program, keys="", frames=None, mouse=None):
         path = os.path.join(self.out_dir, "%s.snapshot.ppm" % program)
@@ -387,6 +387,89 @@ def case_jointed_arm_mouse_leaves(case):
         check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
 
 
+# --- The window's scale ---------------------------------------------------------
+
+# A screen that holds a 640 x 480 client area twice, not three times, a side.
+SCALE_SCREEN = (1400, 1000)
+
+
+def complaint(program, value):
+    return '%s: MECANISME_SCALE="%s" is ignored: the window scale is a whole number from 1 to 8' % (
+        program, value)
+
+
+# The scale settings (environment, and X resources or None), the scale each
+# gives backhoe on SCALE_SCREEN, and whether a bad MECANISME_SCALE is told.
+SCALE_SETTINGS = [
+    ({}, None, 1, False),
+    ({"MECANISME_SCALE": "2"}, None, 2, False),
+    ({"MECANISME_SCALE": "1", "GDK_SCALE": "2"}, "Xft.dpi:\t192\n", 1, False),
+    ({"GDK_SCALE": "2"}, None, 2, False),
+    ({}, "Xft.dpi:\t192\n", 2, False),
+    ({}, "Xft.dpi:\t96\n", 1, False),
+    # Bad values are passed over: the scale is what it would otherwise be.
+    ({"MECANISME_SCALE": "0"}, None, 1, True),
+    ({"MECANISME_SCALE": "9"}, None, 1, True),
+    ({"MECANISME_SCALE": "-1"}, None, 1, True),
+    ({"MECANISME_SCALE": "2x", "GDK_SCALE": "2"}, None, 2, True),
+    ({"MECANISME_SCALE": ""}, "Xft.dpi:\t192\n", 2, True),
+    # More than the screen holds: the largest scale that fits.
+    ({"MECANISME_SCALE": "3"}, None, 2, False),
+    ({"MECANISME_SCALE": "8"}, None, 2, False),
+]
+
+
+def case_scale_settings(case):
+    """The window's scale comes from MECANISME_SCALE, else GDK_SCALE, else
+    the X resource Xft.dpi, and is at most what the screen holds; a bad
+    MECANISME_SCALE is told in one line and passed over. The window is
+    centred at every scale."""
+    program = "backhoe"
+    entry = case.programs[program]
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        for env, resources, scale, complains in SCALE_SETTINGS:
+            where = "with %s%s" % (env, ", X resources %r" % resources if resources else "")
+            xvfb.set_resources(resources or "")
+            app = case.start(xvfb, program, env=env)
+            x, y, width, height = app.geometry()
+            size = (entry["width"] * scale, entry["height"] * scale)
+            check((width, height) == size, "%s: the window is %dx%d, not %dx%d" % (where, width, height, *size))
+            centred = ((SCALE_SCREEN[0] - width) // 2, (SCALE_SCREEN[1] - height) // 2)
+            check((x, y) == centred, "%s: the window is at %s, not centred at %s" % (where, (x, y), centred))
+            app.keys("Escape")
+            check(app.wait_exit(3) == 0, "%s: ESC did not end it cleanly" % where)
+            told = complaint(program, env.get("MECANISME_SCALE")) if complains else ""
+            check(app.stderr() == told, "%s: stderr %r, not %r" % (where, app.stderr(), told))
+
+
+def case_scale_picture(case):
+    """At MECANISME_SCALE=2, after real keys, the window shows the headless
+    picture with each pixel a 2 x 2 block."""
+    tokens = "p p o l l k t F2"
+    expected = case.snapshot("backhoe", tokens).scaled(2)
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        app = case.start(xvfb, "backhoe", env={"MECANISME_SCALE": "2"})
+        app.key_tokens(tokens)
+        harness.wait_for_picture(app, expected, case.out_dir, "backhoe_scale_2")
+        app.keys("x", "Escape")
+        check(app.wait_exit(3) == 0, "backhoe did not end cleanly: %s" % app.stderr())
+
+
+def case_scale_mouse(case):
+    """At scale 2 the mouse is in page pixels: jointed_arm with the pointer at
+    window (600, 300) draws what the headless run draws with the mouse at
+    (300, 150), each pixel a 2 x 2 block."""
+    with case.xvfb(width=1700, height=1300) as xvfb:
+        app = case.start(xvfb, "jointed_arm", env={"MECANISME_SCALE": "2"})
+        for x, y in [(600, 300), (1599, 1199), (3, 1)]:
+            page = (x // 2, y // 2)
+            expected = case.snapshot("jointed_arm", frames=2, mouse=page).scaled(2)
+            app.move_mouse(x, y)
+            harness.wait_for_picture(app, expected, case.out_dir, "jointed_arm_scale_2_%d_%d" % (x, y))
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
 def free_display_number():
     """A display number no X server listens on."""
     number = 900
@@ -450,6 +533,9 @@ for _program in PICTURE_KEYS:
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
 CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
 CASES["ic_engine.speed"] = case_ic_engine_speed
+CASES["scale.settings"] = case_scale_settings
+CASES["scale.picture"] = case_scale_picture
+CASES["scale.mouse"] = case_scale_mouse
 
 # Cases that measure time run alone, away from the load of other tests.
 SERIAL = {"ic_engine.speed"}

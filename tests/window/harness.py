@@ -42,6 +42,18 @@ class Image:
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
+    def scaled(self, scale):
+        """This picture with each pixel a scale x scale block."""
+        rows = []
+        for y in range(self.height):
+            row = self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+            wide = bytearray(len(row) * scale)
+            for k in range(scale):
+                for channel in range(3):
+                    wide[3 * k + channel::3 * scale] = row[channel::3]
+            rows.append(bytes(wide) * scale)
+        return Image(self.width * scale, self.height * scale, b"".join(rows))
+
     def write_ppm(self, path):
         with open(path, "wb") as out:
             out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
@@ -180,10 +192,11 @@ def programs(bin_dir):
 
 
 def display_free_env():
-    """The caller's environment without any display: programs see only what a
-    test gives them."""
+    """The caller's environment without any display or window scale: programs
+    see only what a test gives them."""
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY", "MECANISME_SCALE",
+                 "GDK_SCALE"):
         env.pop(name, None)
     return env
 
@@ -260,16 +273,29 @@ class Xvfb:
         finally:
             x11.XCloseDisplay(display)
 
+    def set_resources(self, text):
+        """Sets the X server's resource database (as xrdb would)."""
+        run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text],
+            env=self.env)
+
 
 class Program:
     """A program running in a real window on an Xvfb."""
 
-    def __init__(self, xvfb, binary, title, args=(), close_tool=None):
+    def __init__(self, xvfb, binary, title, args=(), close_tool=None, env=None):
+        """`env` adds to (or, for a value None, takes from) the Xvfb's
+        environment."""
         self.xvfb, self.title, self.close_tool = xvfb, title, close_tool
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([binary, *args], env=xvfb.env, stdout=self.out,
+        program_env = dict(xvfb.env)
+        for name, value in (env or {}).items():
+            if value is None:
+                program_env.pop(name, None)
+            else:
+                program_env[name] = value
+        self.process = subprocess.Popen([binary, *args], env=program_env, stdout=self.out,
                                         stderr=self.err, preexec_fn=_die_with_parent)
         self.window = self.find_window()
 
