@@ -9,6 +9,7 @@
 #include "platform/src/sdl_backend.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <cerrno>
 #include <chrono>
@@ -25,6 +26,12 @@
 #include "platform/src/sdl_x11.h"
 #include "platform/src/utf8.h"
 #include "platform/src/window_scale.h"
+
+// The program's icon: a PNG that the build puts into each program's
+// executable (and into no library), so the platform finds it without the
+// program knowing. Weak: tests and tools have none, and these are null.
+extern const unsigned char window_icon_png[] __attribute__((weak));
+extern const std::size_t window_icon_png_size __attribute__((weak));
 
 namespace {
 
@@ -69,6 +76,25 @@ int requested_window_scale(bool x11) {
     const int scale = requested_scale(settings, complaint);
     if (!complaint.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, complaint.c_str());
     return scale;
+}
+
+// Gives the window the program's icon, when the executable carries one.
+void set_window_icon(SDL_Window* window) {
+    if (&window_icon_png_size == nullptr) return;  // the bytes and their size come together
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, window_icon_png, window_icon_png_size)) return;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), int(image.width), int(image.height), 32,
+                                                           int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // The display connection is gone (the X server ended, say): nothing can be
@@ -166,6 +192,7 @@ bool SdlBackend::create_window(const char* title, int requested_scale, std::stri
         reason = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
+    set_window_icon(window_);
     // The frame is known only once the window manager has framed the window.
     SDL_PumpEvents();
     int top = 0, left = 0, bottom = 0, right = 0;

@@ -15,6 +15,8 @@ import signal
 import sys
 import time
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Failure, Program, Xvfb, check  # noqa: E402
@@ -470,6 +472,30 @@ def case_scale_mouse(case):
         check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
 
 
+# --- The window's icon ------------------------------------------------------------
+
+
+def case_icons(case):
+    """Each program's window carries its installed icon (desktop/icons) as
+    _NET_WM_ICON, opaque, at least 64 x 64, for a taskbar or window switcher
+    to show."""
+    with case.xvfb() as xvfb:
+        for program in case.programs:
+            app = case.start(xvfb, program)
+            icon = app.icon()
+            app.kill()
+            check(icon is not None, "%s: the window has no _NET_WM_ICON" % program)
+            picture, alpha = icon
+            size = "%dx%d" % (picture.width, picture.height)
+            check(picture.width >= 64 and picture.height >= 64, "%s: the icon is %s" % (program, size))
+            kept_path = os.path.join(SOURCE_DIR, "desktop", "icons", size, program + ".png")
+            check(os.path.exists(kept_path), "%s: no icon of %s is installed" % (program, size))
+            kept, kept_alpha = harness.read_png(kept_path)
+            check(picture == kept, "%s: the window's icon is not %s: %s" % (
+                program, kept_path, picture.differences(kept)))
+            check(alpha == (kept_alpha or b"\xff" * len(alpha)), "%s: the icon's alpha differs" % program)
+
+
 def free_display_number():
     """A display number no X server listens on."""
     number = 900
@@ -536,6 +562,7 @@ CASES["ic_engine.speed"] = case_ic_engine_speed
 CASES["scale.settings"] = case_scale_settings
 CASES["scale.picture"] = case_scale_picture
 CASES["scale.mouse"] = case_scale_mouse
+CASES["icons"] = case_icons
 
 # Cases that measure time run alone, away from the load of other tests.
 SERIAL = {"ic_engine.speed"}

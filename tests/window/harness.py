@@ -14,6 +14,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 
 class Failure(Exception):
@@ -95,6 +96,64 @@ def read_ppm(path):
     check(fields[0] == b"P6" and fields[3] == b"255", "%s is not an 8-bit binary PPM" % path)
     width, height = int(fields[1]), int(fields[2])
     return Image(width, height, data[at + 1:at + 1 + width * height * 3])
+
+
+def _unfilter_png(data, width, height, channels):
+    """The rows of an 8-bit PNG's inflated image data, with their filters
+    undone."""
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, row = data[at], bytearray(data[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                nearest = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
+                              (abs(estimate - corner), 2, corner))[2]
+                row[i] = (row[i] + nearest) & 0xFF
+            else:
+                check(kind == 0, "PNG filter %d" % kind)
+        rows.append(bytes(row))
+        previous = row
+    return rows
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG without interlacing (as libpng writes the
+    icons), as an Image and its alpha bytes (None for RGB)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
+    at, header, compressed = 8, None, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+    width, height, depth, colour, _, _, interlace = header
+    check(depth == 8 and colour in (2, 6) and interlace == 0,
+          "%s: only 8-bit RGB or RGBA PNGs without interlacing are read" % path)
+    channels = 3 if colour == 2 else 4
+    pixels = b"".join(_unfilter_png(zlib.decompress(compressed), width, height, channels))
+    if channels == 3:
+        return Image(width, height, pixels), None
+    rgb = bytearray(width * height * 3)
+    for channel in range(3):
+        rgb[channel::3] = pixels[channel::4]
+    return Image(width, height, rgb), pixels[3::4]
 
 
 def _channel_byte(mask, bytes_per_pixel, msb_first):
@@ -352,6 +411,22 @@ class Program:
 
     def move_mouse(self, x, y):
         self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", str(x), str(y))
+
+    def icon(self):
+        """The window's _NET_WM_ICON: the first picture it holds as an Image
+        and its alpha bytes, or None when it has none."""
+        shown = run(["xprop", "-len", str(1 << 26), "-id", self.window, "-notype", "32c", "_NET_WM_ICON"],
+                    env=self.xvfb.env).stdout.decode()
+        if "=" not in shown:
+            return None
+        values = [int(word) for word in shown.split("=", 1)[1].replace(",", " ").split()]
+        width, height = values[0], values[1]
+        argb = values[2:2 + width * height]
+        check(len(argb) == width * height, "_NET_WM_ICON is cut short")
+        rgb = bytearray(width * height * 3)
+        for i, pixel in enumerate(argb):
+            rgb[i * 3:i * 3 + 3] = ((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)
+        return Image(width, height, rgb), bytes(pixel >> 24 for pixel in argb)
 
     def capture(self):
         dump = run(["xwd", "-id", self.window, "-silent"], env=self.xvfb.env).stdout
