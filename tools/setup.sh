@@ -5,7 +5,7 @@
 # Building and running the programs.
 run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev fonts-liberation)
 # The tests, the snapshot tool and the benchmark besides.
-test_packages=(libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils python3
+test_packages=(libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
                desktop-file-utils clang libclang-rt-14-dev)
 
 # install_missing_packages PACKAGE...: installs those that are missing.

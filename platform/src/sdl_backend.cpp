@@ -3,9 +3,10 @@
 // screen pixels (the window's scale), and the window's keys (read by
 // SdlKeyboard), close box and mouse turned into the platform's own events.
 //
-// Presenting writes the window surface directly (with SDL's framebuffer
-// acceleration off): under X11 that is one shared-memory image put, far
-// cheaper than a renderer that goes through (software) OpenGL.
+// Presenting writes the window surface directly. Under X11, with SDL's
+// framebuffer acceleration off, that is one shared-memory image put, far
+// cheaper than a renderer that goes through (software) OpenGL; a Wayland
+// compositor takes a buffer however SDL can give it one.
 #include "platform/src/sdl_backend.h"
 
 #include <SDL.h>
@@ -149,7 +150,6 @@ bool SdlBackend::start_video(std::string& reason) {
     // Ctrl+C in a terminal must end the program at once; SDL would turn it
     // into a quit event, which the programs ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The close box only queues a key; closing the window is the program's
     // business.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -166,6 +166,9 @@ bool SdlBackend::start_video(std::string& reason) {
         return false;
     }
     if (SDL_strcasecmp(driver, "x11") == 0) {
+        // The window surface as a plain shared-memory image. (SDL's Wayland
+        // driver has no such surface: there it goes through a texture.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         on_x_connection_broken(x_connection_broke);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
@@ -186,6 +189,7 @@ bool SdlBackend::create_window(const char* title, int requested_scale, std::stri
     scale_ = fitting_scale(requested_scale, width_, height_, 0, 0, usable.w, usable.h);
     // Without SDL_WINDOW_RESIZABLE the window has a fixed size, which window
     // managers show without a maximise button. SDL takes the title in UTF-8.
+    SDL_ClearError();
     window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width_ * scale_, height_ * scale_, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
@@ -218,6 +222,14 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     if (!start_video(reason)) return false;
     const int requested_scale = requested_window_scale(SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0);
     if (!create_window(title, requested_scale, reason)) {
+        close();
+        return false;
+    }
+    // A window with nothing to draw on is no window a user can see.
+    SDL_ClearError();
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const std::string error = SDL_GetError();
+        reason = "the window has no surface to draw on" + (error.empty() ? "" : " (SDL: " + error + ")");
         close();
         return false;
     }

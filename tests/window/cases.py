@@ -496,6 +496,72 @@ def case_icons(case):
             check(alpha == (kept_alpha or b"\xff" * len(alpha)), "%s: the icon's alpha differs" % program)
 
 
+# --- Native Wayland -----------------------------------------------------------------
+
+
+def wait_for_surface(weston, app, expected, name, out_dir, timeout=10.0):
+    """Captures the compositor's output until `expected` shows in it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shown = weston.capture()
+        if shown.find(expected) is not None:
+            return
+        if not app.running():
+            raise Failure("%s ended (%d): %s" % (name, app.process.returncode, app.stderr()))
+        if time.monotonic() > deadline:
+            shown.write_ppm(os.path.join(out_dir, name + ".output.ppm"))
+            expected.write_ppm(os.path.join(out_dir, name + ".headless.ppm"))
+            raise Failure("%s: the compositor does not show the headless picture (saved in %s)"
+                          % (name, out_dir))
+        time.sleep(0.1)
+
+
+def case_wayland(case):
+    """With a Wayland compositor (weston) and no X display, backhoe opens its
+    window there: after real keys it shows the headless picture, pixel for
+    pixel, and ESC ends it. A window that gets no surface, a compositor
+    that goes away and no compositor at all each give one line and exit
+    status 1."""
+    program = "backhoe"
+    tokens = "p p o l l k t"
+    started = case.snapshot(program)
+    expected = case.snapshot(program, tokens)
+    with case.xvfb(width=1000, height=800) as xvfb, harness.Weston(xvfb, 900, 700, case.out_dir) as weston:
+        weston.focus()
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        xvfb.xdotool("key", "--delay", "30", *map(harness.keysym, tokens.split()))
+        wait_for_surface(weston, app, expected, program, case.out_dir)
+        xvfb.xdotool("key", "Escape")
+        status = app.wait_exit(3)
+        check(status == 0, "ESC ended it with status %d: %s" % (status, app.stderr()))
+        check(app.stderr() == "", "stderr: %r" % app.stderr())
+
+        # SDL's framebuffer acceleration turned off by the user: under
+        # Wayland the window then has nothing to draw on.
+        no_surface = dict(weston.program_env, SDL_FRAMEBUFFER_ACCELERATION="0")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_surface)
+        check(app.wait_exit(3) == 1, "without a surface: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith("%s: cannot open the graphics window: the window has no surface to draw on"
+                                 % program) and "\n" not in message, "without a surface: stderr %r" % message)
+
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        weston.process.kill()
+        check(app.wait_exit(3) == 1, "the compositor killed: exit status %d" % app.process.returncode)
+        check(app.stderr() == "%s: the graphics window was lost: the display closed the connection" % program,
+              "the compositor killed: stderr %r" % app.stderr())
+
+        no_compositor = dict(weston.program_env, WAYLAND_DISPLAY="no-compositor")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_compositor)
+        check(app.wait_exit(3) == 1, "no compositor: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith('%s: cannot open the graphics window: cannot reach the Wayland display '
+                                 '"no-compositor"' % program) and "\n" not in message,
+              "no compositor: stderr %r" % message)
+
+
 def free_display_number():
     """A display number no X server listens on."""
     number = 900
@@ -563,6 +629,7 @@ CASES["scale.settings"] = case_scale_settings
 CASES["scale.picture"] = case_scale_picture
 CASES["scale.mouse"] = case_scale_mouse
 CASES["icons"] = case_icons
+CASES["wayland"] = case_wayland
 
 # Cases that measure time run alone, away from the load of other tests.
 SERIAL = {"ic_engine.speed"}

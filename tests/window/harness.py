@@ -1,8 +1,11 @@
 """Real-window test harness: a private Xvfb per test, the programs in real SDL
 windows, real X key and mouse events through xdotool (XTEST), window captures
 through xwd, and the headless pictures of the snapshot tool to compare with.
+A Wayland compositor (weston) can run inside the Xvfb for the programs to
+open their windows on instead.
 
-Standard library only. Needs Xvfb, xdotool and xwd on the PATH.
+Standard library only. Needs Xvfb, xdotool and xwd on the PATH (and weston
+for a compositor).
 """
 
 import ctypes
@@ -54,6 +57,22 @@ class Image:
                     wide[3 * k + channel::3 * scale] = row[channel::3]
             rows.append(bytes(wide) * scale)
         return Image(self.width * scale, self.height * scale, b"".join(rows))
+
+    def find(self, other):
+        """(x, y) where `other` lies within this picture, pixel for pixel,
+        or None."""
+        first = other.rgb[:other.width * 3]
+        stride = self.width * 3
+        at = self.rgb.find(first)
+        while at >= 0:
+            x, y = (at % stride) // 3, at // stride
+            if at % 3 == 0 and x + other.width <= self.width and y + other.height <= self.height and all(
+                    self.rgb[(y + k) * stride + x * 3:(y + k) * stride + (x + other.width) * 3]
+                    == other.rgb[k * other.width * 3:(k + 1) * other.width * 3]
+                    for k in range(other.height)):
+                return x, y
+            at = self.rgb.find(first, at + 1)
+        return None
 
     def write_ppm(self, path):
         with open(path, "wb") as out:
@@ -338,12 +357,82 @@ class Xvfb:
             env=self.env)
 
 
+class Weston:
+    """A Wayland compositor (weston) on its X11 backend, showing its output in
+    a window of the Xvfb, which gives it a keyboard and a pointer (weston's
+    headless backend has none). Its renderer is pixman, so a client's
+    pixels reach the output unchanged. `program_env` is what a program
+    started on the Xvfb (Program) changes to find the compositor instead:
+    its socket and runtime folder, and no X display."""
+
+    def __init__(self, xvfb, width, height, log_dir):
+        check(shutil.which("weston"), "weston is not installed")
+        self.xvfb, self.size = xvfb, (width, height)
+        runtime_dir = tempfile.mkdtemp(prefix="weston-runtime-")  # made 0700
+        self.runtime_dir = runtime_dir
+        self.socket = "mecanisme-test"
+        env = dict(xvfb.env)
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+        log = open(os.path.join(log_dir, "weston.log"), "ab")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + self.socket,
+             "--width=%d" % width, "--height=%d" % height, "--idle-time=0"],
+            env=env, stdout=log, stderr=log, preexec_fn=_die_with_parent)
+        log.close()
+        self.program_env = {"DISPLAY": None, "XDG_RUNTIME_DIR": runtime_dir, "WAYLAND_DISPLAY": self.socket}
+        self.window = None
+        deadline = time.monotonic() + 15
+        try:
+            while self.window is None:
+                if self.process.poll() is not None:
+                    raise Failure("weston ended (%d) at its start: see weston.log" % self.process.returncode)
+                check(time.monotonic() < deadline, "weston's output window did not appear")
+                found = run(["xdotool", "search", "--onlyvisible", "--class", "^Weston Compositor$"],
+                            env=xvfb.env, check_status=False).stdout.split()
+                if found and os.path.exists(os.path.join(runtime_dir, self.socket)):
+                    self.window = found[0].decode()
+                time.sleep(0.1)
+        except Failure:
+            self.stop()
+            raise
+
+    def capture(self):
+        """The compositor's output as the Xvfb shows it."""
+        return parse_xwd(run(["xwd", "-id", self.window, "-silent"], env=self.xvfb.env).stdout)
+
+    def focus(self):
+        """Gives the output window the X keyboard focus, so that weston passes
+        keys on to its focused surface, and puts the pointer in the output's
+        bottom right-hand corner, which no window of the desktop shell
+        reaches, so that weston draws its cursor over no surface. Once, before
+        any surface is shown."""
+        self.xvfb.xdotool("windowfocus", "--sync", self.window)
+        self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", str(self.size[0] - 1), str(self.size[1] - 1))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
 class Program:
     """A program running in a real window on an Xvfb."""
 
     def __init__(self, xvfb, binary, title, args=(), close_tool=None, env=None):
         """`env` adds to (or, for a value None, takes from) the Xvfb's
-        environment."""
+        environment. Without a title the program has no X window to look
+        for (it shows itself elsewhere)."""
         self.xvfb, self.title, self.close_tool = xvfb, title, close_tool
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
@@ -356,7 +445,7 @@ class Program:
                 program_env[name] = value
         self.process = subprocess.Popen([binary, *args], env=program_env, stdout=self.out,
                                         stderr=self.err, preexec_fn=_die_with_parent)
-        self.window = self.find_window()
+        self.window = self.find_window() if title is not None else None
 
     def find_window(self, timeout=10):
         """The id of the program's visible window, once it has one."""
