@@ -278,7 +278,8 @@ void SdlBackend::show_last_page() {
         expand(surface);
     } else {
         if (staging_ == nullptr)
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale_, height_ * scale_, 32, SDL_PIXELFORMAT_XRGB8888);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale_, height_ * scale_, 32,
+                                                      SDL_PIXELFORMAT_XRGB8888);
         if (staging_ == nullptr) window_lost(SDL_GetError());
         expand(staging_);
         SDL_BlitSurface(staging_, nullptr, surface, nullptr);

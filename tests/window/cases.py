@@ -435,7 +435,8 @@ def case_scale_settings(case):
             app = case.start(xvfb, program, env=env)
             x, y, width, height = app.geometry()
             size = (entry["width"] * scale, entry["height"] * scale)
-            check((width, height) == size, "%s: the window is %dx%d, not %dx%d" % (where, width, height, *size))
+            check((width, height) == size,
+                  "%s: the window is %dx%d, not %dx%d" % (where, width, height, *size))
             centred = ((SCALE_SCREEN[0] - width) // 2, (SCALE_SCREEN[1] - height) // 2)
             check((x, y) == centred, "%s: the window is at %s, not centred at %s" % (where, (x, y), centred))
             app.keys("Escape")

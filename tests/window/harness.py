@@ -285,6 +285,17 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
 
 
+def _end(process):
+    """Ends a server: SIGTERM, and SIGKILL when it lingers."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Xvfb:
     """A private X server on a display number it picks itself (-displayfd),
     so tests running side by side never share one."""
@@ -318,13 +329,7 @@ class Xvfb:
         self.env["DISPLAY"] = self.display
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        _end(self.process)
 
     def __enter__(self):
         return self
@@ -407,16 +412,11 @@ class Weston:
         reaches, so that weston draws its cursor over no surface. Once, before
         any surface is shown."""
         self.xvfb.xdotool("windowfocus", "--sync", self.window)
-        self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", str(self.size[0] - 1), str(self.size[1] - 1))
+        corner = (str(self.size[0] - 1), str(self.size[1] - 1))
+        self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", *corner)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        _end(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def __enter__(self):
