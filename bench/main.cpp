@@ -67,6 +67,11 @@ std::vector<RatioRow> table_rows() {
                     "memcpy/32-bit frame", 3, "<= 3"});
     rows.push_back({"the same, a page of random pixels", "memcpy of the 32-bit frame",
                     "expand/random page to 32-bit", "memcpy/32-bit frame", 0, "report"});
+    for (const char* scale : {"2", "4"}) {
+        const std::string at = std::string(", scale ") + scale;
+        rows.push_back({"palette expansion to 32-bit" + at, "memcpy of the 32-bit frame" + at,
+                        "expand/page to 32-bit" + at, "memcpy/32-bit frame" + at, 2, "<= 2"});
+    }
     rows.push_back({"GIF encoding of a gear_train frame", "the frame's own drawing", "gif/gear_train frame",
                     "frame/gear_train/platform", 0, "report"});
     rows.push_back({"present in a window (Xvfb), platform", "SDL default renderer", "present/platform window",

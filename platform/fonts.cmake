@@ -23,8 +23,8 @@ add_custom_command(
     "-DOUTPUT=${font_source}"
     "-DNAMES=${font_names}"
     "-DFILES=${font_files}"
-    -P ${CMAKE_CURRENT_LIST_DIR}/embed_font.cmake
-  DEPENDS ${font_files} ${CMAKE_CURRENT_LIST_DIR}/embed_font.cmake
+    -P ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake
+  DEPENDS ${font_files} ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake
   COMMENT "Embedding the Liberation fonts"
   VERBATIM)
 set(PLATFORM_FONT_SOURCES ${font_source})

@@ -15,6 +15,8 @@ import signal
 import sys
 import time
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Failure, Program, Xvfb, check  # noqa: E402
@@ -36,11 +38,31 @@ PROBE_KEYS = [
     ("KP_Insert", [0, 82]), ("KP_Delete", [0, 83]),
     ("Pause", [0, 12]), ("Menu", [0, 151]),
     ("Shift_L", []), ("Control_L", []), ("Alt_L", []),
-    # NumLock on: the keypad types its digits and its decimal point.
-    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("Num_Lock", []),
+    # NumLock on: the keypad types its digits and its decimal point, with
+    # Shift too (X11 then types nothing for it).
+    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("shift+KP_Delete", [46]),
+    ("keycode 129", [46]), ("Num_Lock", []),
     ("KP_End", [0, 79]),
+    # The extra keypad decimal key of some national keyboards is KP_Decimal
+    # at every level: its character, also with NumLock off.
+    ("keycode 129", [46]), ("shift+keycode 129", [46]),
 ]
 PROBE_MARKER = ("F10", [0, 68])
+
+
+SHIFT_L_KEYCODE = 50
+
+
+def press(program, key):
+    """Presses a key of PROBE_KEYS in the program's window: an xdotool key
+    name, or "keycode N" (perhaps after "shift+") for a key that no keysym
+    reaches, sent through XTEST."""
+    if "keycode " not in key:
+        program.keys(key)
+        return
+    program.focus()
+    shift = [SHIFT_L_KEYCODE] if key.startswith("shift+") else []
+    program.xvfb.press_keycodes(*shift, int(key.rsplit(" ", 1)[1]))
 
 
 def split_keys(codes):
@@ -82,9 +104,9 @@ class Case:
     def xvfb(self, **size):
         return Xvfb(log_dir=self.out_dir, **size)
 
-    def start(self, xvfb, program, args=()):
+    def start(self, xvfb, program, args=(), env=None):
         title = self.programs[program]["title"] if program in self.programs else "KEYPROBE"
-        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"))
+        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"), env=env)
 
     def snapshot(self, program, keys="", frames=None, mouse=None):
         path = os.path.join(self.out_dir, "%s.snapshot.ppm" % program)
@@ -120,8 +142,9 @@ def case_keyprobe(case):
     0, 107 and leaves the window open; a held key repeats."""
     with case.xvfb() as xvfb:
         probe = case.start(xvfb, "keyprobe")
-        for keysym, _ in PROBE_KEYS:
-            probe.keys(keysym, PROBE_MARKER[0])
+        for key, _ in PROBE_KEYS:
+            press(probe, key)
+            probe.keys(PROBE_MARKER[0])
         probe.close_box()
         probe.keys(PROBE_MARKER[0])
         probe.focus()
@@ -343,6 +366,203 @@ def case_ic_engine_speed(case):
     check(abs(speed - 500) <= 50, "the engine ran %.0f frames a second, not 500" % speed)
 
 
+def case_jointed_arm_mouse_leaves(case):
+    """A pointer that leaves the window fast leaves the arm where the last
+    position inside put it, not at the edge or corner where it left."""
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "jointed_arm")
+        left, top, width, height = app.geometry()
+        screen_width, screen_height = xvfb.size
+        # A position inside, then a jump to a point of the screen outside.
+        # (The pointer starts at the screen's centre, where a move to it
+        # would never be reported.)
+        for inside, outside in [((90, 450), (0, 0)), ((400, 300), (screen_width - 1, screen_height - 1)),
+                                ((700, 100), (left + 700, 0)), ((37, 580), (0, top + 300))]:
+            expected = case.snapshot("jointed_arm", frames=2, mouse=inside)
+            name = "jointed_arm_left_from_%d_%d" % inside
+            app.move_mouse(*inside)
+            harness.wait_for_picture(app, expected, case.out_dir, name)
+            xvfb.xdotool("mousemove", "--sync", *map(str, outside))
+            time.sleep(0.5)  # many frames
+            harness.wait_for_picture(app, expected, case.out_dir, name, timeout=0)
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
+# --- The window's scale ---------------------------------------------------------
+
+# A screen that holds a 640 x 480 client area twice, not three times, a side.
+SCALE_SCREEN = (1400, 1000)
+
+
+def complaint(program, value):
+    return '%s: MECANISME_SCALE="%s" is ignored: the window scale is a whole number from 1 to 8' % (
+        program, value)
+
+
+# The scale settings (environment, and X resources or None), the scale each
+# gives backhoe on SCALE_SCREEN, and whether a bad MECANISME_SCALE is told.
+SCALE_SETTINGS = [
+    ({}, None, 1, False),
+    ({"MECANISME_SCALE": "2"}, None, 2, False),
+    ({"MECANISME_SCALE": "1", "GDK_SCALE": "2"}, "Xft.dpi:\t192\n", 1, False),
+    ({"GDK_SCALE": "2"}, None, 2, False),
+    ({}, "Xft.dpi:\t192\n", 2, False),
+    ({}, "Xft.dpi:\t96\n", 1, False),
+    # Bad values are passed over: the scale is what it would otherwise be.
+    ({"MECANISME_SCALE": "0"}, None, 1, True),
+    ({"MECANISME_SCALE": "9"}, None, 1, True),
+    ({"MECANISME_SCALE": "-1"}, None, 1, True),
+    ({"MECANISME_SCALE": "2x", "GDK_SCALE": "2"}, None, 2, True),
+    ({"MECANISME_SCALE": ""}, "Xft.dpi:\t192\n", 2, True),
+    # More than the screen holds: the largest scale that fits.
+    ({"MECANISME_SCALE": "3"}, None, 2, False),
+    ({"MECANISME_SCALE": "8"}, None, 2, False),
+]
+
+
+def case_scale_settings(case):
+    """The window's scale comes from MECANISME_SCALE, else GDK_SCALE, else
+    the X resource Xft.dpi, and is at most what the screen holds; a bad
+    MECANISME_SCALE is told in one line and passed over. The window is
+    centred at every scale."""
+    program = "backhoe"
+    entry = case.programs[program]
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        for env, resources, scale, complains in SCALE_SETTINGS:
+            where = "with %s%s" % (env, ", X resources %r" % resources if resources else "")
+            xvfb.set_resources(resources or "")
+            app = case.start(xvfb, program, env=env)
+            x, y, width, height = app.geometry()
+            size = (entry["width"] * scale, entry["height"] * scale)
+            check((width, height) == size,
+                  "%s: the window is %dx%d, not %dx%d" % (where, width, height, *size))
+            centred = ((SCALE_SCREEN[0] - width) // 2, (SCALE_SCREEN[1] - height) // 2)
+            check((x, y) == centred, "%s: the window is at %s, not centred at %s" % (where, (x, y), centred))
+            app.keys("Escape")
+            check(app.wait_exit(3) == 0, "%s: ESC did not end it cleanly" % where)
+            told = complaint(program, env.get("MECANISME_SCALE")) if complains else ""
+            check(app.stderr() == told, "%s: stderr %r, not %r" % (where, app.stderr(), told))
+
+
+def case_scale_picture(case):
+    """At MECANISME_SCALE=2, after real keys, the window shows the headless
+    picture with each pixel a 2 x 2 block."""
+    tokens = "p p o l l k t F2"
+    expected = case.snapshot("backhoe", tokens).scaled(2)
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        app = case.start(xvfb, "backhoe", env={"MECANISME_SCALE": "2"})
+        app.key_tokens(tokens)
+        harness.wait_for_picture(app, expected, case.out_dir, "backhoe_scale_2")
+        app.keys("x", "Escape")
+        check(app.wait_exit(3) == 0, "backhoe did not end cleanly: %s" % app.stderr())
+
+
+def case_scale_mouse(case):
+    """At scale 2 the mouse is in page pixels: jointed_arm with the pointer at
+    window (600, 300) draws what the headless run draws with the mouse at
+    (300, 150), each pixel a 2 x 2 block."""
+    with case.xvfb(width=1700, height=1300) as xvfb:
+        app = case.start(xvfb, "jointed_arm", env={"MECANISME_SCALE": "2"})
+        for x, y in [(600, 300), (1599, 1199), (3, 1)]:
+            page = (x // 2, y // 2)
+            expected = case.snapshot("jointed_arm", frames=2, mouse=page).scaled(2)
+            app.move_mouse(x, y)
+            harness.wait_for_picture(app, expected, case.out_dir, "jointed_arm_scale_2_%d_%d" % (x, y))
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
+# --- The window's icon ------------------------------------------------------------
+
+
+def case_icons(case):
+    """Each program's window carries its installed icon (desktop/icons) as
+    _NET_WM_ICON, opaque, at least 64 x 64, for a taskbar or window switcher
+    to show."""
+    with case.xvfb() as xvfb:
+        for program in case.programs:
+            app = case.start(xvfb, program)
+            icon = app.icon()
+            app.kill()
+            check(icon is not None, "%s: the window has no _NET_WM_ICON" % program)
+            picture, alpha = icon
+            size = "%dx%d" % (picture.width, picture.height)
+            check(picture.width >= 64 and picture.height >= 64, "%s: the icon is %s" % (program, size))
+            kept_path = os.path.join(SOURCE_DIR, "desktop", "icons", size, program + ".png")
+            check(os.path.exists(kept_path), "%s: no icon of %s is installed" % (program, size))
+            kept, kept_alpha = harness.read_png(kept_path)
+            check(picture == kept, "%s: the window's icon is not %s: %s" % (
+                program, kept_path, picture.differences(kept)))
+            check(alpha == (kept_alpha or b"\xff" * len(alpha)), "%s: the icon's alpha differs" % program)
+
+
+# --- Native Wayland -----------------------------------------------------------------
+
+
+def wait_for_surface(weston, app, expected, name, out_dir, timeout=10.0):
+    """Captures the compositor's output until `expected` shows in it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shown = weston.capture()
+        if shown.find(expected) is not None:
+            return
+        if not app.running():
+            raise Failure("%s ended (%d): %s" % (name, app.process.returncode, app.stderr()))
+        if time.monotonic() > deadline:
+            shown.write_ppm(os.path.join(out_dir, name + ".output.ppm"))
+            expected.write_ppm(os.path.join(out_dir, name + ".headless.ppm"))
+            raise Failure("%s: the compositor does not show the headless picture (saved in %s)"
+                          % (name, out_dir))
+        time.sleep(0.1)
+
+
+def case_wayland(case):
+    """With a Wayland compositor (weston) and no X display, backhoe opens its
+    window there: after real keys it shows the headless picture, pixel for
+    pixel, and ESC ends it. A window that gets no surface, a compositor
+    that goes away and no compositor at all each give one line and exit
+    status 1."""
+    program = "backhoe"
+    tokens = "p p o l l k t"
+    started = case.snapshot(program)
+    expected = case.snapshot(program, tokens)
+    with case.xvfb(width=1000, height=800) as xvfb, harness.Weston(xvfb, 900, 700, case.out_dir) as weston:
+        weston.focus()
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        xvfb.xdotool("key", "--delay", "30", *map(harness.keysym, tokens.split()))
+        wait_for_surface(weston, app, expected, program, case.out_dir)
+        xvfb.xdotool("key", "Escape")
+        status = app.wait_exit(3)
+        check(status == 0, "ESC ended it with status %d: %s" % (status, app.stderr()))
+        check(app.stderr() == "", "stderr: %r" % app.stderr())
+
+        # SDL's framebuffer acceleration turned off by the user: under
+        # Wayland the window then has nothing to draw on.
+        no_surface = dict(weston.program_env, SDL_FRAMEBUFFER_ACCELERATION="0")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_surface)
+        check(app.wait_exit(3) == 1, "without a surface: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith("%s: cannot open the graphics window: the window has no surface to draw on"
+                                 % program) and "\n" not in message, "without a surface: stderr %r" % message)
+
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        weston.process.kill()
+        check(app.wait_exit(3) == 1, "the compositor killed: exit status %d" % app.process.returncode)
+        check(app.stderr() == "%s: the graphics window was lost: the display closed the connection" % program,
+              "the compositor killed: stderr %r" % app.stderr())
+
+        no_compositor = dict(weston.program_env, WAYLAND_DISPLAY="no-compositor")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_compositor)
+        check(app.wait_exit(3) == 1, "no compositor: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith('%s: cannot open the graphics window: cannot reach the Wayland display '
+                                 '"no-compositor"' % program) and "\n" not in message,
+              "no compositor: stderr %r" % message)
+
+
 def free_display_number():
     """A display number no X server listens on."""
     number = 900
@@ -404,7 +624,13 @@ CASES = {
 for _program in PICTURE_KEYS:
     CASES[_program + ".picture"] = picture_case(_program)
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
+CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
 CASES["ic_engine.speed"] = case_ic_engine_speed
+CASES["scale.settings"] = case_scale_settings
+CASES["scale.picture"] = case_scale_picture
+CASES["scale.mouse"] = case_scale_mouse
+CASES["icons"] = case_icons
+CASES["wayland"] = case_wayland
 
 # Cases that measure time run alone, away from the load of other tests.
 SERIAL = {"ic_engine.speed"}
