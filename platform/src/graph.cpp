@@ -46,6 +46,11 @@ struct Core : EventSink {
     Backend* backend = nullptr;
     Backend* chosen_backend = nullptr;  // for the next InitGraph; null: the window
     bool changed = false;  // the window does not show the visual page as it is
+    // The last wait or input check, on the backend's clock and in the
+    // thread's processor time; busy: drawn for longer than a refresh since.
+    int64_t serviced_at = 0;
+    int64_t serviced_cpu = 0;
+    bool busy = false;
     int keys_read = 0;
     int mouse_x = 0, mouse_y = 0;
     std::vector<platform_core::Call>* trace = nullptr;
@@ -112,9 +117,31 @@ ClipRect drawing_clip() {
     return clip;
 }
 
-// A drawing operation on the visual page is to be shown.
+void show_visual_page() {
+    auto& v = core.view;
+    if (core.changed && core.backend->present(v.pages[v.visual_page].data(), v.palette)) core.changed = false;
+}
+
+// A drawing operation on the visual page is to be shown: at the next wait or
+// input check, or from within the drawing once the program has been busy for
+// longer than a refresh since it last waited or looked at its input. A quick
+// redraw (cab_lift draws the new pose before it erases the old one) is thus
+// never shown half done, and a long one is shown as it goes. Busy time is the
+// thread's processor time, so a redraw that other processes interrupt still
+// counts as quick.
 void touched() {
-    if (core.view.active_page == core.view.visual_page) core.changed = true;
+    auto& v = core.view;
+    if (v.active_page != v.visual_page) return;
+    core.changed = true;
+    if (!v.open) return;
+    if (!core.busy) {
+        const int64_t refresh = core.backend->refresh_micros();
+        // Processor time never runs ahead of the wall clock, which is cheaper to read.
+        if (core.backend->now_micros() - core.serviced_at <= refresh) return;
+        if (core.backend->cpu_micros() - core.serviced_cpu <= refresh) return;
+        core.busy = true;
+    }
+    show_visual_page();  // the backend shows at most one picture a refresh
 }
 
 Pen line_pen() {
@@ -147,10 +174,11 @@ void reset_settings() {
 // Shows the visual page if it changed and the backend takes it now, then
 // collects input.
 void service() {
-    auto& v = core.view;
-    if (core.changed && core.backend->present(v.pages[v.visual_page].data(), v.palette))
-        core.changed = false;
+    show_visual_page();
     core.backend->poll(core);
+    core.serviced_at = core.backend->now_micros();
+    core.serviced_cpu = core.backend->cpu_micros();
+    core.busy = false;
 }
 
 void fail_to_open(const std::string& reason) {

@@ -55,6 +55,9 @@ struct Script {
     Script& mouse_at(int x, int y, int frame = 0);
 };
 
+// The headless display's refresh period, on its virtual clock.
+constexpr int64_t headless_refresh_micros = 16'667;
+
 // How a headless run ended.
 enum class Ending {
     Returned,     // the program returned on its own (after ESC, or a key that ends an animation)

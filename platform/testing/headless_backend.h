@@ -24,6 +24,9 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override { clock_ += micros; }
     int64_t now_micros() override { return clock_; }
+    // No time passes while a program draws: only waiting moves the clock.
+    int64_t cpu_micros() override { return clock_; }
+    int64_t refresh_micros() override { return headless_refresh_micros; }
     void frame_shown() override;
     void waiting_for_key(EventSink& sink) override;
     void read_key_started(int keys_read) override;

@@ -312,7 +312,11 @@ struct RecordingBackend : Backend {
     void poll(EventSink&) override {}
     void wait(int64_t micros) override { clock += micros; }
     int64_t now_micros() override { return clock; }
+    int64_t cpu_micros() override { return cpu; }
+    int64_t refresh_micros() override { return refresh; }
     int64_t clock = 0;
+    int64_t cpu = 0;  // moved by the tests, as drawing and computing would
+    int64_t refresh = 16'667;
 };
 
 TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
@@ -337,6 +341,57 @@ TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     EXPECT_EQ(window.shown.back()[1], WHITE);
     Delay(1);  // nothing changed: nothing presented
     EXPECT_EQ(window.shown.size(), before + 1);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
+// Drawing on the visual page is shown from within the drawing only once the
+// program has been busy, in its own processor time, for longer than a
+// refresh since it last waited or looked at its input; until then it waits
+// for the next wait or input check.
+TEST(Presenting, DrawingOnTheVisualPageShowsAsItGoesOnlyWhenItTakesLongerThanARefresh) {
+    RecordingBackend window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    const size_t opened = window.shown.size();
+    auto shown_pixel = [&](int x) { return window.shown.back()[size_t(x)]; };
+
+    // Other processes ran for a long while, but this one drew for a refresh
+    // at most: nothing is shown half done.
+    window.clock += 500'000;
+    window.cpu += window.refresh - 1;
+    Line(0, 0, 0, 0);
+    window.cpu += 1;
+    Line(1, 0, 1, 0);
+    EXPECT_EQ(window.shown.size(), opened);
+
+    // Longer than a refresh: the drawing shows as it goes, everything so far.
+    window.cpu += 1;
+    Line(2, 0, 2, 0);
+    ASSERT_EQ(window.shown.size(), opened + 1);
+    EXPECT_EQ(shown_pixel(0), WHITE);
+    EXPECT_EQ(shown_pixel(2), WHITE);
+    Line(3, 0, 3, 0);  // each later drawing too; the backend keeps to one a refresh
+    ASSERT_EQ(window.shown.size(), opened + 2);
+    EXPECT_EQ(shown_pixel(3), WHITE);
+
+    // A look at the input starts the count again.
+    KeyPressed();
+    window.clock += 500'000;
+    window.cpu += window.refresh;
+    Line(4, 0, 4, 0);
+    EXPECT_EQ(window.shown.size(), opened + 2);
+
+    // A hidden page is never shown from within drawing, however long it takes.
+    SetActivePage(1);
+    window.clock += 500'000;
+    window.cpu += 500'000;
+    Line(5, 0, 5, 0);
+    EXPECT_EQ(window.shown.size(), opened + 2);
+    KeyPressed();
+    ASSERT_EQ(window.shown.size(), opened + 3);
+    EXPECT_EQ(shown_pixel(4), WHITE);
+    EXPECT_EQ(shown_pixel(5), BLACK);
     CloseGraph();
     platform_core::use_backend(nullptr);
 }
