@@ -119,12 +119,19 @@ void Delay(int ms);
 int GetMouseX();
 int GetMouseY();
 
-// --- Steady clock (beyond the classic interface) ----------------------------
+// --- Steady clock and pacing (beyond the classic interface) -----------------
 
 // Microseconds on a steady clock. In the headless backend this is a virtual
-// clock that only Delay and WaitUntilMicros advance, so paced programs run
-// at full speed and deterministically in tests.
+// clock that only Delay, WaitUntilMicros and WaitForRefresh advance, so paced
+// programs run at full speed and deterministically in tests.
 int64_t ClockMicros();
 // Waits until ClockMicros() reaches `micros` (returns at once if it has),
 // keeping the window shown and its input read meanwhile.
 void WaitUntilMicros(int64_t micros);
+// Shows the visual page if it changed, then waits until the display can show
+// the next picture: one refresh period after the picture last shown (and
+// after the previous call), keeping input read meanwhile. A program that
+// draws a frame per call thus draws no frame the display would never show.
+// The period is the display's (1/60 s when it reports none); in the headless
+// backend 1/60 s of its virtual clock.
+void WaitForRefresh();

@@ -22,6 +22,8 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
+// The refresh WaitForRefresh keeps to without a window: 60 Hz.
+constexpr int64_t closed_refresh_micros = 16'667;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -51,6 +53,8 @@ struct Core : EventSink {
     int64_t serviced_at = 0;
     int64_t serviced_cpu = 0;
     bool busy = false;
+    int64_t last_shown = 0;         // when the window last got a picture
+    int64_t last_refresh_wait = 0;  // when WaitForRefresh last returned
     int keys_read = 0;
     int mouse_x = 0, mouse_y = 0;
     std::vector<platform_core::Call>* trace = nullptr;
@@ -119,7 +123,9 @@ ClipRect drawing_clip() {
 
 void show_visual_page() {
     auto& v = core.view;
-    if (core.changed && core.backend->present(v.pages[v.visual_page].data(), v.palette)) core.changed = false;
+    if (!core.changed || !core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
+    core.changed = false;
+    core.last_shown = core.backend->now_micros();
 }
 
 // A drawing operation on the visual page is to be shown: at the next wait or
@@ -213,6 +219,7 @@ void InitGraph(int driver, int mode, const char* title) {
     std::string reason;
     if (!core.backend->open(v.width, v.height, v.title.c_str(), reason)) fail_to_open(reason);
     v.open = true;
+    core.last_shown = core.last_refresh_wait = core.backend->now_micros();  // the window opens black
     core.changed = true;
     service();
 }
@@ -449,6 +456,16 @@ void WaitUntilMicros(int64_t micros) {
         if (left <= 0) return;
         core.backend->wait(std::min(left, poll_micros));
     }
+}
+
+void WaitForRefresh() {
+    if (!core.view.open) {
+        WaitUntilMicros(ClockMicros() + closed_refresh_micros);
+        return;
+    }
+    service();
+    WaitUntilMicros(std::max(core.last_shown, core.last_refresh_wait) + core.backend->refresh_micros());
+    core.last_refresh_wait = core.backend->now_micros();
 }
 
 void Delay(int ms) {

@@ -17,10 +17,10 @@ namespace graph_testing {
 
 // One key of a script: one code, or a two-code key (0 and its second code).
 // Keys reach the queue when the platform looks at its input (in InitGraph,
-// ReadKey, KeyPressed, Delay and WaitUntilMicros). A key due "on read" is delivered then if
-// the queue is empty, one at a time as a typist would; and when ReadKey finds
-// the queue empty, the next key of the script comes at once, whatever it is
-// due for. A key with a frame number >= 0 is queued at the first look once
+// ReadKey, KeyPressed, Delay, WaitUntilMicros and WaitForRefresh). A key due
+// "on read" is delivered then if the queue is empty, one at a time as a
+// typist would; and when ReadKey finds the queue empty, the next key of the
+// script comes at once, whatever it is due for. A key with a frame number >= 0 is queued at the first look once
 // that many pages have been shown.
 constexpr int on_read = -1;
 

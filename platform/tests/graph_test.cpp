@@ -396,6 +396,37 @@ TEST(Presenting, DrawingOnTheVisualPageShowsAsItGoesOnlyWhenItTakesLongerThanARe
     platform_core::use_backend(nullptr);
 }
 
+// WaitForRefresh shows a change at once, then waits a refresh from the
+// picture last shown, or from its own previous return when nothing was shown
+// since; a program that took longer than that does not wait at all.
+TEST(Presenting, WaitForRefreshShowsTheChangeThenWaitsARefreshFromTheLastPicture) {
+    RecordingBackend window;
+    window.clock = 1'000'000;
+    const int64_t r = window.refresh;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");  // shows the first picture at once
+    const size_t opened = window.shown.size();
+    std::vector<int64_t> returned;
+    auto wait = [&] {
+        WaitForRefresh();
+        returned.push_back(window.clock - 1'000'000);
+    };
+    SetVisualPage(1);
+    window.clock += 5'000;  // the frame took 5 ms
+    wait();                 // shown at 5 ms, then a refresh on
+    EXPECT_EQ(window.shown.size(), opened + 1);
+    wait();                 // nothing shown since: a refresh after the last return
+    SetVisualPage(0);
+    window.clock += 3 * r;  // a long frame
+    wait();
+    window.clock += 2 * r;  // a long frame that showed nothing
+    wait();
+    EXPECT_EQ(returned, (std::vector<int64_t>{5'000 + r, 5'000 + 2 * r, 5'000 + 6 * r, 5'000 + 8 * r}));
+    EXPECT_EQ(window.shown.size(), opened + 2);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
 }  // namespace
 
 namespace {
