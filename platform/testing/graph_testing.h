@@ -36,9 +36,17 @@ struct ScriptMouse {
     int y = 0;
 };
 
+// The virtual clock leaping forward by `micros` as page number `frame` is
+// shown, before the frame's hook: the process stopped for a while.
+struct ScriptClockJump {
+    int frame = 0;
+    int64_t micros = 0;
+};
+
 struct Script {
     std::vector<ScriptKey> keys;
     std::vector<ScriptMouse> mouse;
+    std::vector<ScriptClockJump> clock_jumps;
     // Stop the run once this many frames are complete (a frame ends at each
     // SetVisualPage; the run stops right after the page of frame N has been
     // shown). -1: no limit.
@@ -53,6 +61,7 @@ struct Script {
     // Adds the keys of a token string (see parse_key_tokens).
     Script& tokens(const std::string& tokens, int frame = on_read);
     Script& mouse_at(int x, int y, int frame = 0);
+    Script& jump_clock(int64_t micros, int frame);
 };
 
 // The headless display's refresh period, on its virtual clock.

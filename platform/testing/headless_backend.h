@@ -1,7 +1,8 @@
 // The headless backend: a "window" that is only memory. It plays a script of
 // keys and mouse positions, counts frames, keeps a virtual clock that only
-// waiting advances, and ends a run by throwing when the program waits for a
-// key the script does not have, or when the script's frames are done.
+// waiting and the script's leaps advance, and ends a run by throwing when the
+// program waits for a key the script does not have, or when the script's
+// frames are done.
 #pragma once
 
 #include "platform/src/backend.h"
