@@ -88,10 +88,14 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // --- Text -------------------------------------------------------------------
 
 // Fonts 0 "Courier New", 1 "MS Sans Serif", 2 "Times New Roman", 3 "Arial";
-// size 1..5 gives 8 x size pixels, 6 or more the height itself, 0 16 pixels.
+// direction is the baseline's angle in degrees (0 left to right, 90 reading
+// upwards); size 1..5 gives 8 x size pixels, 6 or more the height itself, 0
+// 16 pixels.
 void SetTextStyle(int font, int direction, int size);
-// Top-left corner of the first character at (x, y); no background box; the
-// current position moves to the right end of the text. Single-byte Latin-1.
+// Draws along the baseline with the first character's top-left corner, as
+// read along the baseline, at (x, y); no background box; the current position
+// moves to the end of the text along the baseline (rounded half to even).
+// Single-byte Latin-1.
 void OutTextXY(int16_t x, int16_t y, const char* text);
 
 // --- Keyboard, timing, mouse ------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "pixel.h"
 #include "platform/src/backend.h"
 #include "platform/src/core.h"
 #include "platform/src/raster.h"
@@ -390,7 +391,7 @@ void SetTextStyle(int font, int direction, int size) {
     trace_call("SetTextStyle", long(font), long(direction), long(size));
     auto& s = core.settings;
     s.font = font >= 0 && font <= 3 ? font : 0;
-    s.text_direction = direction;  // text is always drawn horizontally
+    s.text_direction = direction;
     s.text_size = size;
 }
 
@@ -400,9 +401,11 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     const auto& s = core.settings;
     Page page = active_page();
     const int advance = draw_text(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, text ? text : "",
-                                  s.font, text_cell_height(s.text_size), s.colour);
-    v.current_x = std::clamp(x + advance, int(INT16_MIN), int(INT16_MAX));
-    v.current_y = y;
+                                  s.font, text_cell_height(s.text_size), s.colour, s.text_direction);
+    // The end of the text along its baseline.
+    const BaselineStep step = baseline_step(s.text_direction);
+    v.current_x = to_pixel(x + advance * step.x);
+    v.current_y = to_pixel(y + advance * step.y);
     touched();
 }
 

@@ -3,6 +3,7 @@
 // the trace of the calls.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,26 @@ TEST(Colours, NumbersWrapModulo256) {
     EXPECT_EQ(gt::pixel(0, 1, 0), 255);
     EXPECT_EQ(gt::pixel(0, 2, 0), 7);
     EXPECT_EQ(gt::pixel(0, 3, 0), 3);
+}
+
+// The current position moves to the end of the text along its baseline,
+// rounded half to even: "AAA" in font 0, 6 pixels high, is 9 pixels long.
+TEST(OutText, CurrentPositionMovesToTheEndOfTheTextAlongItsBaseline) {
+    const struct { int direction, x, y; } cases[] = {
+        {0, 109, 200}, {90, 100, 191}, {180, 91, 200}, {270, 100, 209}, {-90, 100, 209},
+        {45, 106, 194}, {30, 108, 196}, {60, 104, 192}, {150, 92, 196},  // 195.5 and 104.5 to even
+        {INT_MAX, 95, 193}, {INT_MIN, 94, 207},                            // 127 and 232 degrees
+    };
+    for (const auto& c : cases) {
+        static int direction;
+        direction = c.direction;
+        draw(+[] {
+            SetTextStyle(0, direction, 6);
+            OutTextXY(100, 200, "AAA");
+        });
+        EXPECT_EQ(gt::current_x(), c.x) << c.direction;
+        EXPECT_EQ(gt::current_y(), c.y) << c.direction;
+    }
 }
 
 TEST(WriteMode, ExclusiveOrAppliesToLinesAndCirclesNotToFillsOrText) {
