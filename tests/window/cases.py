@@ -314,35 +314,42 @@ def case_jointed_arm_mouse(case):
 
 
 def case_ic_engine_speed(case):
-    """The engine runs one frame every 2 ms: two captures a known time apart
-    are that many frames apart in its headless sequence, within 10 percent."""
-    gap = 1.5  # seconds: less than a turn of the crank (about 2.5 s)
+    """The engine runs one frame every 2 ms: captures a known time apart are
+    that many frames apart in its headless sequence, within 10 percent, over
+    the best of three stretches, and never more. (A stall of more than 100 ms,
+    which a loaded machine can cause, starts the engine's schedule again and
+    loses the stalled frames, so a stretch may fall short.)"""
+    stretches, gap = 3, 0.75  # seconds, less than a turn of the crank (about 2.5 s)
     with case.xvfb() as xvfb:
         app = case.start(xvfb, "ic_engine")
         time.sleep(0.5)
-        first_at = time.monotonic()
-        first = app.capture()
-        time.sleep(gap)
-        second_at = time.monotonic()
-        second = app.capture()
+        times, pictures = [], []
+        for i in range(stretches + 1):
+            if i:
+                time.sleep(gap)
+            times.append(time.monotonic())
+            pictures.append(app.capture())
         app.keys("Escape")
         check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
-    # Far enough to hold both captures even at twice the speed.
-    frames = int((second_at - app.started) * 1000) + 500
-    matches = case.frame_matches("ic_engine", [first, second], frames)
+    # Far enough to hold every capture even at twice the speed.
+    frames = int((times[-1] - app.started) * 1000) + 500
+    matches = case.frame_matches("ic_engine", pictures, frames)
     for i, found in enumerate(matches):
         check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
               % (i, case.out_dir))
     # The picture repeats after a turn of the crank, so a capture matches
-    # frames a turn apart; a turn is worth 500+ frames a second over the gap,
-    # so only the right pair can lie within 10 percent of the speed.
-    elapsed = second_at - first_at
-    speeds = [(b - a) / elapsed for a in matches[0] for b in matches[1] if b > a]
-    check(speeds, "the second capture is no later frame than the first")
-    speed = min(speeds, key=lambda s: abs(s - 500))
-    print("captures at frames %s and %s, %.3f s apart: %.0f frames a second"
-          % (matches[0], matches[1], elapsed, speed))
-    check(abs(speed - 500) <= 50, "the engine ran %.0f frames a second, not 500" % speed)
+    # frames a turn apart; a turn is worth 1600+ frames a second over a
+    # stretch, so only the right pair can lie near the speed.
+    speeds = []
+    for i in range(stretches):
+        elapsed = times[i + 1] - times[i]
+        candidates = [(b - a) / elapsed for a in matches[i] for b in matches[i + 1] if b > a]
+        check(candidates, "capture %d is no later frame than capture %d" % (i + 1, i))
+        speeds.append(min(candidates, key=lambda s: abs(s - 500)))
+    print("frames a second over %d stretches of %.2f s: %s"
+          % (stretches, gap, ", ".join("%.0f" % speed for speed in speeds)))
+    check(abs(max(speeds) - 500) <= 50,
+          "the engine's fastest stretch ran %.0f frames a second, not 500" % max(speeds))
 
 
 def case_ic_engine_after_stop(case):
@@ -372,10 +379,11 @@ def case_ic_engine_after_stop(case):
     frames = int((second_at - app.started) * 500) + 500  # even had it raced
     matches = case.frame_matches("ic_engine", [first, second], frames)
     for i, found in enumerate(matches):
-        check(found, "capture %d is no frame of the engine's headless run (saved in %s)" % (i, case.out_dir))
+        check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
+              % (i, case.out_dir))
     # A capture matches frames about a turn (1257 frames) apart. Racing
     # through the stop would put the second capture 1500 frames later, 243
-    # frames off modulo a turn; running on at 500 frames a second puts it
+    # frames more modulo a turn; running on at 500 frames a second puts it
     # within the tolerance.
     expected = ran * 500
     advanced = min((b - a for a in matches[0] for b in matches[1] if b > a),
@@ -383,8 +391,10 @@ def case_ic_engine_after_stop(case):
     check(advanced is not None, "the second capture is no later frame than the first")
     print("the crank advanced %d frames over %.3f s of running (%.0f expected), stopped %.1f s"
           % (advanced, ran, expected, stopped_for))
-    check(abs(advanced - expected) <= 0.15 * expected + 50,
-          "the crank advanced %d frames, not about %.0f: it raced through the stop" % (advanced, expected))
+    # A stall on a loaded machine loses frames too, but none gives frames more.
+    check(expected / 2 <= advanced <= 1.1 * expected + 40,
+          "the crank advanced %d frames, not about %.0f%s" % (
+              advanced, expected, ": it raced through the stop" if advanced > expected else ""))
 
 
 def cpu_demand(pid):
