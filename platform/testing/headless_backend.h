@@ -25,8 +25,10 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override { clock_ += micros; }
     int64_t now_micros() override { return clock_; }
-    // No time passes while a program draws: only waiting moves the clock.
-    int64_t cpu_micros() override { return clock_; }
+    // A program here uses no processor time: what it draws on the visual
+    // page is shown when it next waits or looks at its input, as in any
+    // quick redraw.
+    int64_t cpu_micros() override { return 0; }
     int64_t refresh_micros() override { return headless_refresh_micros; }
     void frame_shown() override;
     void waiting_for_key(EventSink& sink) override;
