@@ -102,6 +102,10 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override;
+    // The browser gives a page no clock of processor time; while the program
+    // runs, its thread does nothing else, so its own clock stands in.
+    int64_t cpu_micros() override { return now_micros(); }
+    int64_t refresh_micros() override { return display_frame_micros; }
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,8 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override;
+    int64_t cpu_micros() override;
+    int64_t refresh_micros() override { return refresh_micros_; }
 
 private:
     bool start_video(std::string& reason);
@@ -351,6 +354,13 @@ void SdlBackend::wait(int64_t micros) {
 }
 
 int64_t SdlBackend::now_micros() { return clock_.now_micros(); }
+
+// The calling thread's: every platform call runs on the program's thread.
+int64_t SdlBackend::cpu_micros() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return int64_t(used.tv_sec) * 1'000'000 + used.tv_nsec / 1000;
+}
 
 class SteadyClock final : public Clock {
 public:

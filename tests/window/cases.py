@@ -5,7 +5,7 @@
 
 Besides the listed cases, PROGRAM.window runs the window case of any program
 of the registry (the build adds one for each). DIR of --bin holds the built
-programs and tools (keyprobe, wm_close, frame_search, snapshot); --out
+programs and tools (keyprobe, drawprobe, wm_close, frame_search, snapshot); --out
 receives logs and, on a failure, the window's and the headless pictures.
 """
 
@@ -13,6 +13,7 @@ import argparse
 import os
 import signal
 import sys
+import threading
 import time
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -105,7 +106,8 @@ class Case:
         return Xvfb(log_dir=self.out_dir, **size)
 
     def start(self, xvfb, program, args=(), env=None):
-        title = self.programs[program]["title"] if program in self.programs else "KEYPROBE"
+        # The probes' windows are titled with their names.
+        title = self.programs[program]["title"] if program in self.programs else program.upper()
         return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"), env=env)
 
     def snapshot(self, program, keys="", frames=None, mouse=None):
@@ -335,35 +337,217 @@ def case_jointed_arm_mouse(case):
 
 
 def case_ic_engine_speed(case):
-    """The engine runs one frame every 2 ms: two captures a known time apart
-    are that many frames apart in its headless sequence, within 10 percent."""
-    gap = 1.5  # seconds: less than a turn of the crank (about 2.5 s)
+    """The engine runs one frame every 2 ms: captures a known time apart are
+    that many frames apart in its headless sequence, within 10 percent, over
+    the best of three stretches, and never more. (A stall of more than 100 ms,
+    which a loaded machine can cause, starts the engine's schedule again and
+    loses the stalled frames, so a stretch may fall short.)"""
+    stretches, gap = 3, 0.75  # seconds, less than a turn of the crank (about 2.5 s)
     with case.xvfb() as xvfb:
         app = case.start(xvfb, "ic_engine")
         time.sleep(0.5)
-        first_at = time.monotonic()
-        first = app.capture()
-        time.sleep(gap)
-        second_at = time.monotonic()
-        second = app.capture()
+        times, pictures = [], []
+        for i in range(stretches + 1):
+            if i:
+                time.sleep(gap)
+            times.append(time.monotonic())
+            pictures.append(app.capture())
         app.keys("Escape")
         check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
-    # Far enough to hold both captures even at twice the speed.
-    frames = int((second_at - app.started) * 1000) + 500
-    matches = case.frame_matches("ic_engine", [first, second], frames)
+    # Far enough to hold every capture even at twice the speed.
+    frames = int((times[-1] - app.started) * 1000) + 500
+    matches = case.frame_matches("ic_engine", pictures, frames)
     for i, found in enumerate(matches):
         check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
               % (i, case.out_dir))
     # The picture repeats after a turn of the crank, so a capture matches
-    # frames a turn apart; a turn is worth 500+ frames a second over the gap,
-    # so only the right pair can lie within 10 percent of the speed.
-    elapsed = second_at - first_at
-    speeds = [(b - a) / elapsed for a in matches[0] for b in matches[1] if b > a]
-    check(speeds, "the second capture is no later frame than the first")
-    speed = min(speeds, key=lambda s: abs(s - 500))
-    print("captures at frames %s and %s, %.3f s apart: %.0f frames a second"
-          % (matches[0], matches[1], elapsed, speed))
-    check(abs(speed - 500) <= 50, "the engine ran %.0f frames a second, not 500" % speed)
+    # frames a turn apart; a turn is worth 1600+ frames a second over a
+    # stretch, so only the right pair can lie near the speed.
+    speeds = []
+    for i in range(stretches):
+        elapsed = times[i + 1] - times[i]
+        candidates = [(b - a) / elapsed for a in matches[i] for b in matches[i + 1] if b > a]
+        check(candidates, "capture %d is no later frame than capture %d" % (i + 1, i))
+        speeds.append(min(candidates, key=lambda s: abs(s - 500)))
+    print("frames a second over %d stretches of %.2f s: %s"
+          % (stretches, gap, ", ".join("%.0f" % speed for speed in speeds)))
+    check(abs(max(speeds) - 500) <= 50,
+          "the engine's fastest stretch ran %.0f frames a second, not 500" % max(speeds))
+
+
+def case_ic_engine_after_stop(case):
+    """Stopped (SIGSTOP) for 3 s and continued, the engine goes on from where
+    its crank was at its own pace: two captures around the stop are as many
+    frames apart as the time it ran, not the stopped time's frames more."""
+    stopped_for = 3.0
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "ic_engine")
+        time.sleep(0.5)
+        before = time.monotonic()
+        first = app.capture()
+        first_at = (before + time.monotonic()) / 2
+        time.sleep(0.3)
+        stopped_at = time.monotonic()
+        app.process.send_signal(signal.SIGSTOP)
+        time.sleep(stopped_for)
+        app.process.send_signal(signal.SIGCONT)
+        continued_at = time.monotonic()
+        time.sleep(0.4)
+        before = time.monotonic()
+        second = app.capture()
+        second_at = (before + time.monotonic()) / 2
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
+    ran = (stopped_at - first_at) + (second_at - continued_at)
+    frames = int((second_at - app.started) * 500) + 500  # even had it raced
+    matches = case.frame_matches("ic_engine", [first, second], frames)
+    for i, found in enumerate(matches):
+        check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
+              % (i, case.out_dir))
+    # A capture matches frames about a turn (1257 frames) apart. Racing
+    # through the stop would put the second capture 1500 frames later, 243
+    # frames more modulo a turn; running on at 500 frames a second puts it
+    # within the tolerance.
+    expected = ran * 500
+    advanced = min((b - a for a in matches[0] for b in matches[1] if b > a),
+                   key=lambda n: abs(n - expected), default=None)
+    check(advanced is not None, "the second capture is no later frame than the first")
+    print("the crank advanced %d frames over %.3f s of running (%.0f expected), stopped %.1f s"
+          % (advanced, ran, expected, stopped_for))
+    # A stall on a loaded machine loses frames too, but none gives frames more.
+    check(expected / 2 <= advanced <= 1.1 * expected + 40,
+          "the crank advanced %d frames, not about %.0f%s" % (
+              advanced, expected, ": it raced through the stop" if advanced > expected else ""))
+
+
+def cpu_demand(pid):
+    """Seconds a process's threads have run, and waited to run, so far."""
+    ran = waited = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            fields = f.read().split()
+        ran += int(fields[0]) * 1e-9
+        waited += int(fields[1]) * 1e-9
+    return ran, waited
+
+
+# A moving pointer's path over jointed_arm's window, from where it starts to
+# where it rests.
+ARM_PATH = [(60, 60)] + [(100 + 40 * i, 150 + 60 * (i % 6)) for i in range(16)] + [(520, 140)]
+
+
+def case_jointed_arm_paced(case):
+    """jointed_arm draws one frame a display refresh: with the pointer still it
+    leaves the processor idle most of the time (a loop without pause would be
+    busy all of it, however loaded the machine); while the pointer moves,
+    every picture it shows is the pose of a position the pointer passed, and
+    it soon shows the current one."""
+    poses = [case.snapshot("jointed_arm", frames=2, mouse=p) for p in ARM_PATH]
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "jointed_arm")
+        app.move_mouse(*ARM_PATH[0])
+        harness.wait_for_picture(app, poses[0], case.out_dir, "jointed_arm_start")
+        passed = [pose.rgb for pose in poses]
+        delays = []
+        for i in range(1, len(ARM_PATH)):
+            app.move_mouse(*ARM_PATH[i])
+            moved = time.monotonic()
+            while True:
+                picture = app.capture()
+                if picture.rgb == passed[i]:
+                    break
+                if picture.rgb not in passed[:i] or time.monotonic() - moved > 2.0:
+                    picture.write_ppm(os.path.join(case.out_dir, "jointed_arm_path_%d.window.ppm" % i))
+                    raise Failure("with the pointer at %s the window showed %s (saved in %s)" % (
+                        ARM_PATH[i], "the pose of an earlier position for 2 s" if picture.rgb in passed[:i]
+                        else "no pose of the path so far", case.out_dir))
+            delays.append(time.monotonic() - moved)
+        time.sleep(0.5)
+        ran, waited = cpu_demand(app.process.pid)
+        start = time.monotonic()
+        time.sleep(3.0)
+        ran_after, waited_after = cpu_demand(app.process.pid)
+        wall = time.monotonic() - start
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+    share = (ran_after - ran) / wall
+    demand = share + (waited_after - waited) / wall
+    print("pointer still: %.3f of a core, %.3f running or ready to run" % (share, demand))
+    # Ready to run counts the time other processes held the processor, so a
+    # busy loop shows as 1 even on a loaded machine.
+    check(demand < 0.6,
+          "jointed_arm ran or was ready to run %.2f of the time with the pointer still" % demand)
+    delays.sort()
+    print("the arm showed each position of the path %.3f s after the move at the median, %.3f s at most "
+          "(each capture timed from the move's end)" % (delays[len(delays) // 2], delays[-1]))
+
+
+def case_drawing_shows_at_once(case):
+    """A program that draws on the visual page and then computes, without
+    waiting or looking at its keys, has its drawing on the screen while it
+    computes: each capture taken between two bars shows every bar drawn so
+    far and no other."""
+    bars = 5
+    colours = [None, (0, 0, 168), (0, 168, 0), (0, 168, 168), (168, 0, 0), (168, 0, 168)]
+    with case.xvfb() as xvfb:
+        probe = case.start(xvfb, "drawprobe", ["--bars", str(bars), "--busy", "400"])
+
+        def drawn():
+            return len(probe.stdout().split())
+
+        checked = 0
+        deadline = time.monotonic() + 60
+        while drawn() < bars:
+            check(time.monotonic() < deadline, "drawprobe drew only %d bars in 60 s" % drawn())
+            before = drawn()
+            picture = probe.capture()
+            if before == 0 or drawn() != before:
+                continue  # a bar may have come during the capture
+            shown = [k for k in range(1, bars + 1) if picture.pixel(60 * k + 20, 300) == colours[k]]
+            if shown != list(range(1, before + 1)):
+                picture.write_ppm(os.path.join(case.out_dir, "drawprobe.window.ppm"))
+                raise Failure("after bar %d the window shows bars %s (saved in %s)"
+                              % (before, shown, case.out_dir))
+            checked += 1
+        probe.keys("Escape")
+        check(probe.wait_exit(5) == 0, "drawprobe failed: %s" % probe.stderr())
+    check(checked >= 3, "only %d captures fell between two bars" % checked)
+    print("%d captures between bars, each showing every bar drawn" % checked)
+
+
+# Keys that move cab_lift's piston and man: each redraw draws the new pose
+# and then erases the old one, both in exclusive-or.
+WHOLE_POSE_KEYS = "p p p p p p m m m m o o o n n n p p"
+
+
+def case_cab_lift_whole_poses(case):
+    """While real keys move the device, the window never shows the moment
+    between drawing the new pose and erasing the old one: every capture is
+    the whole picture after some of the keys."""
+    tokens = WHOLE_POSE_KEYS.split()
+    pictures = [case.snapshot("cab_lift", " ".join(tokens[:i])) for i in range(len(tokens) + 1)]
+    whole = {picture.rgb for picture in pictures}
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "cab_lift")
+        harness.wait_for_picture(app, pictures[0], case.out_dir, "cab_lift_start")
+        app.focus()
+        typist = threading.Thread(target=lambda: xvfb.xdotool(
+            "key", "--delay", "60", *(harness.keysym(t) for t in tokens)))
+        typist.start()
+        captures = []
+        while typist.is_alive():
+            captures.append(app.capture())
+        typist.join()
+        harness.wait_for_picture(app, pictures[-1], case.out_dir, "cab_lift_end")
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "cab_lift did not end cleanly")
+    halves = [c for c in captures if c.rgb not in whole]
+    if halves:
+        halves[0].write_ppm(os.path.join(case.out_dir, "cab_lift_between.window.ppm"))
+    check(not halves, "%d of %d captures show no whole pose (first saved in %s)"
+          % (len(halves), len(captures), case.out_dir))
+    check(len(captures) >= 5, "only %d captures while the keys came" % len(captures))
+    print("%d captures while %d keys came, each a whole pose" % (len(captures), len(tokens)))
 
 
 def case_jointed_arm_mouse_leaves(case):
@@ -625,7 +809,11 @@ for _program in PICTURE_KEYS:
     CASES[_program + ".picture"] = picture_case(_program)
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
 CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
+CASES["jointed_arm.paced"] = case_jointed_arm_paced
 CASES["ic_engine.speed"] = case_ic_engine_speed
+CASES["ic_engine.after_stop"] = case_ic_engine_after_stop
+CASES["cab_lift.whole_poses"] = case_cab_lift_whole_poses
+CASES["drawing_shows_at_once"] = case_drawing_shows_at_once
 CASES["scale.settings"] = case_scale_settings
 CASES["scale.picture"] = case_scale_picture
 CASES["scale.mouse"] = case_scale_mouse
@@ -633,7 +821,7 @@ CASES["icons"] = case_icons
 CASES["wayland"] = case_wayland
 
 # Cases that measure time run alone, away from the load of other tests.
-SERIAL = {"ic_engine.speed"}
+SERIAL = {"ic_engine.speed", "ic_engine.after_stop"}
 
 
 def main():
