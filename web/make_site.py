@@ -1,9 +1,10 @@
 """Writes the static site of the browser build: a page per program from
-program.html, the programs' .js and .wasm beside it, and index.html with a
-picture of each program's first screen drawn by the native snapshot tool,
-which also tells the programs, their titles and sizes (`snapshot --list`).
+program.html, the programs' .js and .wasm beside it, the font collection
+they draw text with, and index.html with a picture of each program's first
+screen drawn by the native snapshot tool, which also tells the programs,
+their titles and sizes (`snapshot --list`).
 
-    make_site.py --programs DIR --snapshot TOOL --templates DIR --out DIR
+    make_site.py --programs DIR --snapshot TOOL --fonts FONTS.ttc --templates DIR --out DIR
 """
 
 import argparse
@@ -33,6 +34,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--programs", required=True, help="folder of PROGRAM.js and PROGRAM.wasm")
     parser.add_argument("--snapshot", required=True, help="the native snapshot tool")
+    parser.add_argument("--fonts", required=True, help="the font collection (make_fonts.py)")
     parser.add_argument("--templates", required=True, help="the folder of this script")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -44,6 +46,7 @@ def main():
         index = f.read()
     for name in ("page.js", "style.css"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
+    shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
 
     entries = []
     for program, title, width, height in programs(args.snapshot):
