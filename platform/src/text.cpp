@@ -74,9 +74,10 @@ struct FontLibrary {
                                        &face[i]);
         }
         if (error) {
-            // The fonts are part of the library, so this is only ever a
-            // broken build or no memory at all: nothing sensible can go on.
-            std::fprintf(stderr, "cannot load the built-in fonts: FreeType error %d\n", error);
+            // The fonts are built into the library or made with the site, so
+            // this is only ever a broken build or file, or no memory at all:
+            // nothing sensible can go on.
+            std::fprintf(stderr, "cannot load the fonts: FreeType error %d\n", error);
             std::abort();
         }
     }

@@ -115,7 +115,7 @@ test("after one visit every page works with the web server stopped; a new build 
         await openRunning(page, file);
         assert.ok(await page.evaluate(isNew), `${file} is still the old build's`);
     }
-    server = await serveSite(site, port);
+    server = await serveSite(site, port);  // for the tests after this one
     await page.close();
 });
 
