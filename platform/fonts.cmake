@@ -1,6 +1,7 @@
 # The fonts the text module draws with, built into the library as byte arrays
 # so that a program never needs a font file at run time. Sets
-# PLATFORM_FONT_SOURCES to the generated source that holds them.
+# PLATFORM_FONT_FILES to the font files (the text module's faces in order)
+# and PLATFORM_FONT_SOURCES to the generated source that holds them.
 
 set(PLATFORM_FONT_DIR /usr/share/fonts/truetype/liberation)
 set(font_names liberation_mono_regular liberation_sans_regular liberation_serif_regular)
@@ -15,6 +16,8 @@ foreach(font_file IN LISTS font_files)
       "platform library.")
   endif()
 endforeach()
+
+set(PLATFORM_FONT_FILES ${font_files})
 
 set(font_source ${CMAKE_CURRENT_BINARY_DIR}/embedded_fonts.cpp)
 add_custom_command(

@@ -162,6 +162,7 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     rgba_table(palette, table);
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
+    EM_ASM(performance.getEntriesByName("first-frame").length || performance.mark("first-frame"));  // page timing
     last_present_ = now;
     return true;
 }

@@ -19,16 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts.h"
 #include "pixel.h"
-
-// The font files, built into the library (embedded_fonts.cpp is generated
-// from the Liberation fonts at build time).
-extern const unsigned char liberation_mono_regular[];
-extern const std::size_t liberation_mono_regular_size;
-extern const unsigned char liberation_sans_regular[];
-extern const std::size_t liberation_sans_regular_size;
-extern const unsigned char liberation_serif_regular[];
-extern const std::size_t liberation_serif_regular_size;
 
 namespace {
 
@@ -77,19 +69,17 @@ struct FontLibrary {
     std::array<int, face_count> sized{};
 
     FontLibrary() {
-        const std::array<std::pair<const unsigned char*, std::size_t>, face_count> files = {{
-            {liberation_mono_regular, liberation_mono_regular_size},
-            {liberation_sans_regular, liberation_sans_regular_size},
-            {liberation_serif_regular, liberation_serif_regular_size},
-        }};
         FT_Error error = FT_Init_FreeType(&library);
-        for (int i = 0; i < face_count && !error; ++i)
-            error = FT_New_Memory_Face(library, files[i].first,
-                                       static_cast<FT_Long>(files[i].second), 0, &face[i]);
+        for (int i = 0; i < face_count && !error; ++i) {
+            const FontFile file = font_file(i);  // the faces in the order of Face
+            error = FT_New_Memory_Face(library, file.data, static_cast<FT_Long>(file.size), file.face_index,
+                                       &face[i]);
+        }
         if (error) {
-            // The fonts are part of the library, so this is only ever a
-            // broken build or no memory at all: nothing sensible can go on.
-            std::fprintf(stderr, "cannot load the built-in fonts: FreeType error %d\n", error);
+            // The fonts are built into the library or made with the site, so
+            // this is only ever a broken build or file, or no memory at all:
+            // nothing sensible can go on.
+            std::fprintf(stderr, "cannot load the fonts: FreeType error %d\n", error);
             std::abort();
         }
     }
