@@ -14,6 +14,8 @@ public:
     void poll(EventSink&) override {}
     void wait(int64_t) override {}
     int64_t now_micros() override { return 0; }
+    int64_t cpu_micros() override { return 0; }
+    int64_t refresh_micros() override { return 16'667; }
 };
 
 SilentBackend silent;

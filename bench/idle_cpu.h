@@ -1,5 +1,6 @@
-// What a key-driven program costs while it only waits in ReadKey: its CPU
-// time over a stretch of wall-clock time, in a real window.
+// What a program costs in a real window while nothing happens (a key-driven
+// program waiting in ReadKey, jointed_arm with the pointer still): its CPU
+// time over a stretch of wall-clock time.
 #pragma once
 
 #include <string>

@@ -3,8 +3,9 @@
 // then prints the table of ratios of medians, each beside its target.
 //
 // Google Benchmark's own flags work (--benchmark_filter, ...). Unless given,
-// 15 repetitions of at least 0.05 s each, interleaved. The programs' idle
-// cost in a real window is measured only in a run without a filter.
+// 15 repetitions of at least 0.05 s each, interleaved. The programs' cost
+// in a real window (the key-driven ones waiting for a key, jointed_arm with
+// the pointer still) is measured only in a run without a filter.
 #include <unistd.h>
 
 #include <climits>
@@ -22,12 +23,20 @@
 namespace {
 
 constexpr double idle_seconds = 5;
+// The animation paced to the display: with the pointer still, it draws a
+// frame a refresh and waits in between.
+constexpr const char* paced_animation = "jointed_arm";
 
 std::vector<std::string> key_driven() {
     std::vector<std::string> names;
     for (const auto& program : registry::programs())
         if (program.kind == registry::Kind::keys) names.push_back(program.name);
     return names;
+}
+
+// The name of a program's cost in a real window among the results.
+std::string window_cost(const std::string& program) {
+    return (program == paced_animation ? "running/" : "idle/") + program;
 }
 
 std::vector<RatioRow> table_rows() {
@@ -67,6 +76,11 @@ std::vector<RatioRow> table_rows() {
                     "memcpy/32-bit frame", 3, "<= 3"});
     rows.push_back({"the same, a page of random pixels", "memcpy of the 32-bit frame",
                     "expand/random page to 32-bit", "memcpy/32-bit frame", 0, "report"});
+    for (const char* scale : {"2", "4"}) {
+        const std::string at = std::string(", scale ") + scale;
+        rows.push_back({"palette expansion to 32-bit" + at, "memcpy of the 32-bit frame" + at,
+                        "expand/page to 32-bit" + at, "memcpy/32-bit frame" + at, 2, "<= 2"});
+    }
     rows.push_back({"GIF encoding of a gear_train frame", "the frame's own drawing", "gif/gear_train frame",
                     "frame/gear_train/platform", 0, "report"});
     rows.push_back({"present in a window (Xvfb), platform", "SDL default renderer", "present/platform window",
@@ -75,8 +89,10 @@ std::vector<RatioRow> table_rows() {
         rows.push_back({key.what + ", key to next wait", "memset of the page", key.name,
                         "memset/" + std::to_string(key.width) + "x" + std::to_string(key.height), 0, "report"});
     for (const std::string& program : key_driven())
-        rows.push_back({program + " waiting in ReadKey 5 s (window)", "one core", "idle/" + program, "idle/wall",
+        rows.push_back({program + " waiting in ReadKey 5 s (window)", "one core", window_cost(program), "idle/wall",
                         0.01, "<= 0.01"});
+    rows.push_back({std::string(paced_animation) + " running 5 s, pointer still (window)", "one core",
+                    window_cost(paced_animation), "idle/wall", 0.1, "<= 0.1"});
     return rows;
 }
 
@@ -96,19 +112,21 @@ std::string own_directory() {
 
 void measure_idle(CollectingReporter& results, bool display, const std::string& no_display) {
     std::vector<std::string> programs;
-    for (const std::string& program : key_driven()) {
-        const std::string name = "idle/" + program;
+    std::vector<std::string> names = key_driven();
+    names.push_back(paced_animation);
+    for (const std::string& program : names) {
         if (!display) {
-            results.errors[name] = no_display;
+            results.errors[window_cost(program)] = no_display;
             continue;
         }
         programs.push_back(own_directory() + "/" + program);
     }
     if (programs.empty()) return;
-    std::printf("measuring the key-driven programs waiting for a key, %g s...\n", idle_seconds);
+    std::printf("measuring the key-driven programs waiting for a key and %s with the pointer still, %g s...\n",
+                paced_animation, idle_seconds);
     std::fflush(stdout);
     for (const IdleCost& cost : measure_idle_programs(programs, idle_seconds)) {
-        const std::string name = "idle/" + cost.program;
+        const std::string name = window_cost(cost.program);
         if (!cost.failure.empty()) results.errors[name] = cost.failure;
         results.seconds[name] = {cost.cpu_seconds};
         results.seconds["idle/wall"] = {cost.wall_seconds};

@@ -1,6 +1,7 @@
-// Presenting: the palette expansion against memcpy of the 32-bit frame,
-// and one frame shown in a real window (Xvfb) by the platform's own path
-// against SDL's default renderer (texture update, copy, present).
+// Presenting: the palette expansion against memcpy of the 32-bit frame, at
+// the window scales 1, 2 and 4 (each page pixel an s x s block), and one
+// frame shown in a real window (Xvfb) by the platform's own path against
+// SDL's default renderer (texture update, copy, present).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,10 @@ const ShownPage& shown_page() {
     return page;
 }
 
-void memcpy_frame(benchmark::State& state) {
-    std::vector<uint32_t> from(size_t(width) * height, 7), to(size_t(width) * height);
+// A memcpy of the 32-bit frame of the window at `scale`.
+void memcpy_frame(benchmark::State& state, int scale) {
+    const size_t pixels = size_t(width) * scale * height * scale;
+    std::vector<uint32_t> from(pixels, 7), to(pixels);
     for (auto _ : state) {
         benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), to.size() * sizeof(uint32_t));
@@ -58,17 +61,18 @@ void memcpy_frame(benchmark::State& state) {
 }
 
 // The expansion of the ic_engine frame, or of a page of random indices,
-// where no two neighbours are alike (the worst case).
-void expand_page(benchmark::State& state, bool random) {
+// where no two neighbours are alike (the worst case), into the frame of the
+// window at `scale`.
+void expand_page(benchmark::State& state, bool random, int scale) {
     const ShownPage& page = shown_page();
     std::vector<uint8_t> pixels = page.pixels;
     if (random) {
         uint32_t seed = 1;
         for (uint8_t& p : pixels) p = uint8_t((seed = seed * 1664525 + 1013904223) >> 24);
     }
-    std::vector<uint32_t> frame(size_t(width) * height);
+    std::vector<uint32_t> frame(size_t(width) * scale * height * scale);
     for (auto _ : state) {
-        expand_through_palette(pixels.data(), width, height, page.table, frame.data(), width * 4);
+        expand_through_palette(pixels.data(), width, height, page.table, frame.data(), width * scale * 4, scale);
         benchmark::ClobberMemory();
     }
 }
@@ -148,9 +152,14 @@ void skipped(benchmark::State& state, std::string reason) {
 
 void register_present_benchmarks(bool display, const std::string& no_display) {
     shown_page();
-    benchmark::RegisterBenchmark("memcpy/32-bit frame", memcpy_frame);
-    benchmark::RegisterBenchmark("expand/page to 32-bit", expand_page, false);
-    benchmark::RegisterBenchmark("expand/random page to 32-bit", expand_page, true);
+    benchmark::RegisterBenchmark("memcpy/32-bit frame", memcpy_frame, 1);
+    benchmark::RegisterBenchmark("expand/page to 32-bit", expand_page, false, 1);
+    benchmark::RegisterBenchmark("expand/random page to 32-bit", expand_page, true, 1);
+    for (int scale : {2, 4}) {
+        const std::string at = ", scale " + std::to_string(scale);
+        benchmark::RegisterBenchmark(("memcpy/32-bit frame" + at).c_str(), memcpy_frame, scale);
+        benchmark::RegisterBenchmark(("expand/page to 32-bit" + at).c_str(), expand_page, false, scale);
+    }
     if (display) {
         benchmark::RegisterBenchmark("present/platform window", present_platform)
             ->UseManualTime()->Iterations(presents_per_repetition);

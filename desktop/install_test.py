@@ -1,16 +1,18 @@
 """Installs the suite into a temporary prefix and checks what a desktop finds
-there: exactly the programs, their menu entries and icons; valid desktop
+there: exactly the programs, their menu entries, icons and manual pages, the
+AppStream metadata and the suite's copyright and changelog; valid desktop
 files; icons of the right sizes; nothing that points back into the source or
 build tree; each installed program, started from elsewhere as its menu entry
 starts it, opens its window under its entry's name. Then ./run --uninstall
 removes every installed file.
 
-    install_test.py --build DIR --source DIR --bin DIR
+    install_test.py --build DIR --source DIR --bin DIR --package NAME --metainfo-id ID
 
 The programs are those of the registry, as the snapshot tool in --bin has it.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import struct
@@ -25,10 +27,13 @@ from harness import Failure, check  # noqa: E402
 ICON_SIZES = (64, 256)
 
 
-def expected_files(programs):
-    files = set()
+def expected_files(programs, package, metainfo_id):
+    """The files an install puts under its prefix, relative to it."""
+    files = {"share/metainfo/%s.metainfo.xml" % metainfo_id,
+             "share/doc/%s/copyright" % package, "share/doc/%s/changelog.gz" % package}
     for name in programs:
-        files |= {"bin/" + name, "share/applications/%s.desktop" % name}
+        files |= {"bin/" + name, "share/applications/%s.desktop" % name,
+                  "share/man/man6/%s.6.gz" % name}
         files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, name) for s in ICON_SIZES}
     return files
 
@@ -40,13 +45,14 @@ def files_under(prefix):
     return found
 
 
-def install(build, prefix):
-    """cmake --install into the prefix, leaving the build tree's manifest of
-    an earlier install as it was (it tells what a real install put where)."""
+@contextlib.contextmanager
+def manifest_kept(build):
+    """Leaves the build tree's manifest of an earlier install as it was (it
+    tells what a real install put where) while installing elsewhere."""
     manifest = os.path.join(build, "install_manifest.txt")
     kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
     try:
-        harness.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
+        yield
     finally:
         if kept is None:
             if os.path.exists(manifest):
@@ -54,6 +60,12 @@ def install(build, prefix):
         else:
             with open(manifest, "wb") as f:
                 f.write(kept)
+
+
+def install(build, prefix):
+    """cmake --install into the prefix."""
+    with manifest_kept(build):
+        harness.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
 
 
 def desktop_entry(path):
@@ -78,8 +90,8 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def check_files(prefix, programs, build, source):
-    found, expected = files_under(prefix), expected_files(programs)
+def check_files(prefix, programs, expected, build, source):
+    found = files_under(prefix)
     check(found == expected, "installed files: missing %s, unexpected %s"
           % (sorted(expected - found), sorted(found - expected)))
     tree_paths = {os.path.realpath(build).encode(), os.path.realpath(source).encode()}
@@ -155,13 +167,16 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--bin", required=True, help="where the built snapshot tool is")
+    parser.add_argument("--package", required=True, help="the suite's package name")
+    parser.add_argument("--metainfo-id", required=True, help="the suite's AppStream id")
     args = parser.parse_args()
     programs = harness.programs(args.bin)
     out_dir = tempfile.mkdtemp(prefix="install-test-")
     prefix = os.path.join(out_dir, "prefix")
     try:
         install(args.build, prefix)
-        check_files(prefix, programs, args.build, args.source)
+        check_files(prefix, programs, expected_files(programs, args.package, args.metainfo_id),
+                    args.build, args.source)
         entries = check_entries(prefix, programs)
         check_programs_start(prefix, entries, programs, out_dir)
         harness.run([os.path.join(args.source, "run"), "--uninstall", prefix], timeout=30)

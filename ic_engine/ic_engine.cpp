@@ -15,9 +15,13 @@ namespace {
 
 // One model step per frame; pacing by the clock rather than by a delay keeps
 // the crank's speed the same on a fast or a slow machine and the drawing
-// time out of the period. A late frame is followed at once by the next, and
-// no frame is ever skipped.
+// time out of the period. A frame a little late is followed at once by the
+// next until the schedule is caught up, and no frame is ever skipped.
 constexpr int64_t frame_period_micros = 2000;
+// Further behind than this (the process was stopped, the laptop slept, the
+// browser tab was in the background), the schedule starts again from now:
+// racing through the missed frames would whirl the crank round.
+constexpr int64_t max_lag_micros = 100'000;
 // What engine_time grows by a frame: the crank turns 0.005 radians.
 constexpr double engine_time_step = 0.0005;
 
@@ -40,6 +44,8 @@ void run() {
         // The key is left in the queue.
         if (KeyPressed()) break;
         next_frame += frame_period_micros;
+        const int64_t now = ClockMicros();
+        if (now - next_frame > max_lag_micros) next_frame = now;
         WaitUntilMicros(next_frame);
     }
     CloseGraph();

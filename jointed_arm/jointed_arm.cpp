@@ -1,5 +1,5 @@
-// Start-up and frame loop: the arm is re-posed from the mouse every frame
-// until a key is waiting.
+// Start-up and frame loop: the arm is re-posed from the mouse every frame,
+// one frame a display refresh, until a key is waiting.
 #include "jointed_arm/jointed_arm.h"
 
 #include <cstdint>
@@ -45,6 +45,9 @@ void run() {
         draw_arm(arm_pose(mouse_x, mouse_y, max_x, max_y));
         // The key is left in the queue.
         if (KeyPressed()) break;
+        // A frame the display never shows changes nothing anyone sees, and
+        // drawing frames without a pause would keep a whole core busy.
+        WaitForRefresh();
     }
     CloseGraph();
 }

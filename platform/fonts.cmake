@@ -1,6 +1,7 @@
 # The fonts the text module draws with, built into the library as byte arrays
 # so that a program never needs a font file at run time. Sets
-# PLATFORM_FONT_SOURCES to the generated source that holds them.
+# PLATFORM_FONT_FILES to the font files (the text module's faces in order)
+# and PLATFORM_FONT_SOURCES to the generated source that holds them.
 
 set(PLATFORM_FONT_DIR /usr/share/fonts/truetype/liberation)
 set(font_names liberation_mono_regular liberation_sans_regular liberation_serif_regular)
@@ -16,6 +17,8 @@ foreach(font_file IN LISTS font_files)
   endif()
 endforeach()
 
+set(PLATFORM_FONT_FILES ${font_files})
+
 set(font_source ${CMAKE_CURRENT_BINARY_DIR}/embedded_fonts.cpp)
 add_custom_command(
   OUTPUT ${font_source}
@@ -23,8 +26,8 @@ add_custom_command(
     "-DOUTPUT=${font_source}"
     "-DNAMES=${font_names}"
     "-DFILES=${font_files}"
-    -P ${CMAKE_CURRENT_LIST_DIR}/embed_font.cmake
-  DEPENDS ${font_files} ${CMAKE_CURRENT_LIST_DIR}/embed_font.cmake
+    -P ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake
+  DEPENDS ${font_files} ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake
   COMMENT "Embedding the Liberation fonts"
   VERBATIM)
 set(PLATFORM_FONT_SOURCES ${font_source})

@@ -3,10 +3,15 @@
 # Sourced, not run: it defines functions and uses `set -e` from its caller.
 
 # Building and running the programs.
-run_packages=(g++ cmake pkg-config libsdl2-dev libfreetype-dev fonts-liberation)
-# The tests, the snapshot tool and the benchmark besides.
-test_packages=(libpng-dev libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps libx11-dev python3
-               desktop-file-utils clang libclang-rt-14-dev)
+run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev fonts-liberation)
+# Building the Debian package (./run --deb): dpkg-shlibdeps works out its
+# dependencies, and CPack finds the programs among its files with file.
+deb_packages=(dpkg-dev file)
+# The tests, the snapshot tool and the benchmark besides, and what the
+# package's tests check it with.
+test_packages=(libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
+               desktop-file-utils clang libclang-rt-14-dev "${deb_packages[@]}" lintian appstream
+               man-db)
 
 # install_missing_packages PACKAGE...: installs those that are missing.
 install_missing_packages() {

@@ -2,13 +2,14 @@
 # tools/setup.sh: it uses install_missing_packages and `set -e` from its
 # caller.
 #
-#   install_web_build_tools   emscripten (and dpkg-dev, for FreeType's source)
+#   install_web_build_tools   emscripten, fonttools (the fonts cut down for the site) and
+#                             dpkg-dev (for FreeType's source)
 #   install_browser_tools     Chromium and the npm package playwright-core, for the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
 #                             site (build/web/); needs the native build for its pictures
 
 install_web_build_tools() {
-    install_missing_packages emscripten dpkg-dev
+    install_missing_packages emscripten fonttools dpkg-dev
 }
 
 install_browser_tools() {
@@ -71,7 +72,9 @@ build_web() {
     # Debian's emscripten finds its JavaScript optimizer's parser (acorn)
     # among Debian's node modules.
     export NODE_PATH=/usr/share/nodejs
+    # Debian's Python, which has Debian's fonttools.
     emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release \
+        -DPython3_EXECUTABLE=/usr/bin/python3 \
         -DFREETYPE_SOURCE_DIR="$PWD/build-web/freetype-source" \
         -DNATIVE_TOOLS="$PWD/build/bin" -DSITE_DIR="$PWD/build/web" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"

@@ -1,13 +1,19 @@
 """Writes the static site of the browser build: a page per program from
-program.html, the programs' .js and .wasm beside it, and index.html with a
-picture of each program's first screen drawn by the native snapshot tool,
-which also tells the programs and what their pages show (the program
-registry, `snapshot --registry`: title, size, kind, guide, on-screen keys).
+program.html, the programs' .js and .wasm beside it, the font collection
+they draw text with, and index.html with a picture of each program's first
+screen drawn by the native snapshot tool, which also tells the programs
+and what their pages show (the program registry, `snapshot --registry`:
+title, size, kind, guide, on-screen keys). For use without a network and
+installing: the web app manifest with icons of one program (its icon state
+in the registry, drawn by the snapshot tool) and the service worker, whose
+cache is named after the build.
 
-    make_site.py --programs DIR --snapshot TOOL --templates DIR --out DIR
+    make_site.py --programs DIR --snapshot TOOL --fonts FONTS.ttc --icon-program NAME
+                 --templates DIR --out DIR
 """
 
 import argparse
+import hashlib
 import html
 import json
 import os
@@ -15,6 +21,8 @@ import re
 import shutil
 import subprocess
 
+APP_NAME = "Mecanisme"
+ICON_SIZES = (192, 512)
 # The headings of the on-screen key groups, in the order the page shows them.
 KEY_GROUPS = (("command", "Comenzi"), ("editor", "In editorul unei piese"))
 
@@ -23,6 +31,64 @@ def programs(snapshot):
     """The registry's programs, in its order."""
     listed = subprocess.run([snapshot, "--registry"], check=True, capture_output=True, encoding="utf-8").stdout
     return json.loads(listed)["programs"]
+
+
+def write_icons(snapshot, entry, out):
+    """The app's icons: the program in its icon state, as the desktop shows it."""
+    icon = entry["icon"]
+    state = ["--keys", icon["keys"]]
+    if icon["frames"] > 0:
+        state += ["--frames", str(icon["frames"])]
+    if icon["mouse"]:
+        state += ["--mouse", icon["mouse"]]
+    for size in ICON_SIZES:
+        subprocess.run([snapshot, entry["name"], *state, "--icon", str(size),
+                        "-o", os.path.join(out, "icon-%d.png" % size)], check=True)
+
+
+def write_manifest(out):
+    manifest = {
+        "name": APP_NAME,
+        "short_name": APP_NAME,
+        "lang": "ro",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#202020",
+        "theme_color": "#202020",
+        "icons": [{"src": "icon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png"}
+                  for size in ICON_SIZES],
+    }
+    with open(os.path.join(out, "manifest.webmanifest"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=2)
+        f.write("\n")
+
+
+def write_service_worker(template, out):
+    """sw.js, caching every other file of the site (and the site's address
+    itself, which serves index.html) in a cache named after their contents."""
+    files = sorted(name for name in os.listdir(out)
+                   if name != "sw.js" and os.path.isfile(os.path.join(out, name)))
+    build = hashlib.sha256()
+    for name in files:
+        build.update(name.encode() + b"\0")
+        with open(os.path.join(out, name), "rb") as f:
+            build.update(hashlib.sha256(f.read()).digest())
+    with open(template, encoding="utf-8") as f:
+        worker = f.read()
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(fill(worker, {"CACHE": "mecanisme-" + build.hexdigest()[:16],
+                              "FILES": json.dumps(["./"] + files)}))
+
+
+def preloads(program, script):
+    """Links that start the downloads the program's script makes (its
+    WebAssembly, and the fonts if it draws text) while the page still loads
+    the script itself."""
+    fetched = [program + ".wasm"]
+    if b"fonts.ttc" in script:
+        fetched.append("fonts.ttc")
+    return "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % name for name in fetched)
 
 
 def key_button(key):
@@ -63,6 +129,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--programs", required=True, help="folder of PROGRAM.js and PROGRAM.wasm")
     parser.add_argument("--snapshot", required=True, help="the native snapshot tool")
+    parser.add_argument("--fonts", required=True, help="the font collection (make_fonts.py)")
+    parser.add_argument("--icon-program", required=True, help="the program whose icon is the app's")
     parser.add_argument("--templates", required=True, help="the folder of this script")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -72,11 +140,13 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("page.js", "style.css"):
+    for name in ("page.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
+    shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
 
     entries = []
-    for entry in programs(args.snapshot):
+    registry = programs(args.snapshot)
+    for entry in registry:
         program = entry["name"]
         for suffix in (".js", ".wasm"):
             shutil.copyfile(os.path.join(args.programs, program + suffix),
@@ -84,13 +154,19 @@ def main():
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
         title = html.escape(entry["title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
-            f.write(fill(for_kind(page, entry["kind"]), {"TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
-                                "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
-                                "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
+            with open(os.path.join(args.programs, program + ".js"), "rb") as script:
+                links = preloads(program, script.read())
+            f.write(fill(for_kind(page, entry["kind"]), {
+                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"], "PRELOADS": links,
+                "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
+                "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
         entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'
                        % (program, program, title, title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(fill(index, {"PROGRAMS": "\n".join(entries)}))
+    write_icons(args.snapshot, next(entry for entry in registry if entry["name"] == args.icon_program), args.out)
+    write_manifest(args.out)
+    write_service_worker(os.path.join(args.templates, "sw.js"), args.out)
 
 
 if __name__ == "__main__":

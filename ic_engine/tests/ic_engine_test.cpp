@@ -191,6 +191,44 @@ TEST(IcEngine, FramesArePacedOnTheClockAndALateFrameIsCaughtUp) {
     for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 0.1 + 0.0005 * double(i), 1e-12) << i;
 }
 
+// Stopped for a while (a suspended process, a hidden browser tab) and more
+// than 100 ms behind its schedule, the engine starts the schedule again from
+// now: the crank goes on from where it was at its own pace instead of racing
+// through the missed frames. A smaller lag is caught up as before. Either way
+// every frame advances the model by one step.
+TEST(IcEngine, FarBehindItsScheduleItStartsTheScheduleAgainFromNow) {
+    struct Case {
+        int64_t stall;  // at frame 5, which was due at 8 ms
+        bool restarts;
+    };
+    // Frame 6 was due at 10 ms: behind by the stall less 2 ms.
+    const Case cases[] = {{3'000'000, true}, {102'001, true}, {102'000, false}, {7'000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stall);
+        Script script;
+        script.frames = 80;
+        script.jump_clock(c.stall, 5);
+        std::vector<int64_t> starts;
+        std::vector<double> times;
+        Hooks hooks;
+        hooks.on_frame = [&](int) {
+            starts.push_back(ClockMicros());
+            times.push_back(state.engine_time);
+        };
+        ASSERT_EQ(graph_testing::run_with(run, script, hooks), Ending::FramesDone);
+        ASSERT_EQ(starts.size(), 81u);
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const int64_t n = int64_t(i) + 1;  // the frame
+            const int64_t resumed = 8000 + c.stall;
+            const int64_t expected = n < 5     ? 2000 * (n - 1)
+                                     : c.restarts ? resumed + 2000 * std::max<int64_t>(n - 6, 0)
+                                                  : std::max(resumed, 2000 * (n - 1));
+            EXPECT_EQ(starts[i], expected) << "frame " << n;
+            EXPECT_NEAR(times[i], 0.1 + 0.0005 * double(i), 1e-12) << "frame " << n;
+        }
+    }
+}
+
 TEST(IcEngine, AnyKeyEndsItAfterTheFrameInProgressWithoutReadingIt) {
     struct Case {
         const char* key;

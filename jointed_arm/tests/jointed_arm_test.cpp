@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,20 @@ TEST(JointedArm, ArmFollowsTheMouseFromFrameToFrame) {
     ASSERT_EQ(graph_testing::run(run, script), Ending::FramesDone);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(drawn_in_frame(n), first_pose) << n;
     for (int n = 4; n <= 6; ++n) EXPECT_EQ(drawn_in_frame(n), second_pose) << n;
+}
+
+// One frame a display refresh: the virtual clock, which only waiting moves,
+// is a refresh on at each frame.
+TEST(JointedArm, DrawsOneFrameADisplayRefresh) {
+    Script script;
+    script.frames = 5;
+    std::vector<int64_t> starts;
+    Hooks hooks;
+    hooks.on_frame = [&](int) { starts.push_back(ClockMicros()); };
+    ASSERT_EQ(graph_testing::run_with(run, script, hooks), Ending::FramesDone);
+    ASSERT_EQ(starts.size(), 6u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], graph_testing::headless_refresh_micros) << i;
 }
 
 TEST(JointedArm, AnyKeyEndsItAfterTheFrameInProgressWithoutReadingIt) {

@@ -88,10 +88,14 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // --- Text -------------------------------------------------------------------
 
 // Fonts 0 "Courier New", 1 "MS Sans Serif", 2 "Times New Roman", 3 "Arial";
-// size 1..5 gives 8 x size pixels, 6 or more the height itself, 0 16 pixels.
+// direction is the baseline's angle in degrees (0 left to right, 90 reading
+// upwards); size 1..5 gives 8 x size pixels, 6 or more the height itself, 0
+// 16 pixels.
 void SetTextStyle(int font, int direction, int size);
-// Top-left corner of the first character at (x, y); no background box; the
-// current position moves to the right end of the text. Single-byte Latin-1.
+// Draws along the baseline with the first character's top-left corner, as
+// read along the baseline, at (x, y); no background box; the current position
+// moves to the end of the text along the baseline (rounded half to even).
+// Single-byte Latin-1.
 void OutTextXY(int16_t x, int16_t y, const char* text);
 
 // --- Keyboard, timing, mouse ------------------------------------------------
@@ -119,12 +123,19 @@ void Delay(int ms);
 int GetMouseX();
 int GetMouseY();
 
-// --- Steady clock (beyond the classic interface) ----------------------------
+// --- Steady clock and pacing (beyond the classic interface) -----------------
 
 // Microseconds on a steady clock. In the headless backend this is a virtual
-// clock that only Delay and WaitUntilMicros advance, so paced programs run
-// at full speed and deterministically in tests.
+// clock that only Delay, WaitUntilMicros and WaitForRefresh advance, so paced
+// programs run at full speed and deterministically in tests.
 int64_t ClockMicros();
 // Waits until ClockMicros() reaches `micros` (returns at once if it has),
 // keeping the window shown and its input read meanwhile.
 void WaitUntilMicros(int64_t micros);
+// Shows the visual page if it changed, then waits until the display can show
+// the next picture: one refresh period after the picture last shown (and
+// after the previous call), keeping input read meanwhile. A program that
+// draws a frame per call thus draws no frame the display would never show.
+// The period is the display's (1/60 s when it reports none); in the headless
+// backend 1/60 s of its virtual clock.
+void WaitForRefresh();

@@ -36,6 +36,13 @@ public:
     virtual void wait(int64_t micros) = 0;
     // Microseconds on a steady clock.
     virtual int64_t now_micros() = 0;
+    // Microseconds of processor time the program's thread has used (only
+    // differences count). Drawing on the visual page is shown as it goes
+    // once the program has drawn for longer than a refresh of it without
+    // waiting.
+    virtual int64_t cpu_micros() = 0;
+    // The display's refresh period in microseconds.
+    virtual int64_t refresh_micros() = 0;
     // Called by the core each time a program shows a page (SetVisualPage);
     // the headless backend counts frames with it.
     virtual void frame_shown() {}

@@ -226,6 +226,10 @@ public:
     void wait(int64_t micros) override;
     int64_t now_micros() override;
     void frame_shown() override;
+    // The browser gives a page no clock of processor time; while the program
+    // runs, its thread does nothing else, so real time stands in.
+    int64_t cpu_micros() override { return real_micros(); }
+    int64_t refresh_micros() override { return display_frame_micros; }
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
@@ -323,6 +327,7 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     rgba_table(palette, table);
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
+    EM_ASM(performance.getEntriesByName("first-frame").length || performance.mark("first-frame"));  // page timing
     last_present_ = real_micros();
     unshown_ = false;
 }

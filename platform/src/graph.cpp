@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "pixel.h"
 #include "platform/src/backend.h"
 #include "platform/src/core.h"
 #include "platform/src/raster.h"
@@ -22,6 +23,8 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
+// The refresh WaitForRefresh keeps to without a window: 60 Hz.
+constexpr int64_t closed_refresh_micros = 16'667;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -46,6 +49,13 @@ struct Core : EventSink {
     Backend* backend = nullptr;
     Backend* chosen_backend = nullptr;  // for the next InitGraph; null: the window
     bool changed = false;  // the window does not show the visual page as it is
+    // The last wait or input check, on the backend's clock and in the
+    // thread's processor time; busy: drawn for longer than a refresh since.
+    int64_t serviced_at = 0;
+    int64_t serviced_cpu = 0;
+    bool busy = false;
+    int64_t last_shown = 0;         // when the window last got a picture
+    int64_t last_refresh_wait = 0;  // when WaitForRefresh last returned
     int keys_read = 0;
     int mouse_x = 0, mouse_y = 0;
     std::vector<platform_core::Call>* trace = nullptr;
@@ -112,9 +122,33 @@ ClipRect drawing_clip() {
     return clip;
 }
 
-// A drawing operation on the visual page is to be shown.
+void show_visual_page() {
+    auto& v = core.view;
+    if (!core.changed || !core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
+    core.changed = false;
+    core.last_shown = core.backend->now_micros();
+}
+
+// A drawing operation on the visual page is to be shown: at the next wait or
+// input check, or from within the drawing once the program has been busy for
+// longer than a refresh since it last waited or looked at its input. A quick
+// redraw (cab_lift draws the new pose before it erases the old one) is thus
+// never shown half done, and a long one is shown as it goes. Busy time is the
+// thread's processor time, so a redraw that other processes interrupt still
+// counts as quick.
 void touched() {
-    if (core.view.active_page == core.view.visual_page) core.changed = true;
+    auto& v = core.view;
+    if (v.active_page != v.visual_page) return;
+    core.changed = true;
+    if (!v.open) return;
+    if (!core.busy) {
+        const int64_t refresh = core.backend->refresh_micros();
+        // Processor time never runs ahead of the wall clock, which is cheaper to read.
+        if (core.backend->now_micros() - core.serviced_at <= refresh) return;
+        if (core.backend->cpu_micros() - core.serviced_cpu <= refresh) return;
+        core.busy = true;
+    }
+    show_visual_page();  // the backend shows at most one picture a refresh
 }
 
 Pen line_pen() {
@@ -147,10 +181,11 @@ void reset_settings() {
 // Shows the visual page if it changed and the backend takes it now, then
 // collects input.
 void service() {
-    auto& v = core.view;
-    if (core.changed && core.backend->present(v.pages[v.visual_page].data(), v.palette))
-        core.changed = false;
+    show_visual_page();
     core.backend->poll(core);
+    core.serviced_at = core.backend->now_micros();
+    core.serviced_cpu = core.backend->cpu_micros();
+    core.busy = false;
 }
 
 void fail_to_open(const std::string& reason) {
@@ -185,6 +220,7 @@ void InitGraph(int driver, int mode, const char* title) {
     std::string reason;
     if (!core.backend->open(v.width, v.height, v.title.c_str(), reason)) fail_to_open(reason);
     v.open = true;
+    core.last_shown = core.last_refresh_wait = core.backend->now_micros();  // the window opens black
     core.changed = true;
     service();
 }
@@ -355,7 +391,7 @@ void SetTextStyle(int font, int direction, int size) {
     trace_call("SetTextStyle", long(font), long(direction), long(size));
     auto& s = core.settings;
     s.font = font >= 0 && font <= 3 ? font : 0;
-    s.text_direction = direction;  // text is always drawn horizontally
+    s.text_direction = direction;
     s.text_size = size;
 }
 
@@ -365,9 +401,11 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     const auto& s = core.settings;
     Page page = active_page();
     const int advance = draw_text(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, text ? text : "",
-                                  s.font, text_cell_height(s.text_size), s.colour);
-    v.current_x = std::clamp(x + advance, int(INT16_MIN), int(INT16_MAX));
-    v.current_y = y;
+                                  s.font, text_cell_height(s.text_size), s.colour, s.text_direction);
+    // The end of the text along its baseline.
+    const BaselineStep step = baseline_step(s.text_direction);
+    v.current_x = to_pixel(x + advance * step.x);
+    v.current_y = to_pixel(y + advance * step.y);
     touched();
 }
 
@@ -421,6 +459,16 @@ void WaitUntilMicros(int64_t micros) {
         if (left <= 0) return;
         core.backend->wait(std::min(left, poll_micros));
     }
+}
+
+void WaitForRefresh() {
+    if (!core.view.open) {
+        WaitUntilMicros(ClockMicros() + closed_refresh_micros);
+        return;
+    }
+    service();
+    WaitUntilMicros(std::max(core.last_shown, core.last_refresh_wait) + core.backend->refresh_micros());
+    core.last_refresh_wait = core.backend->now_micros();
 }
 
 void Delay(int ms) {

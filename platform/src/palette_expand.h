@@ -6,10 +6,12 @@
 #include <cstdint>
 
 // Writes `width` x `height` pixels: each index of `pixels` (rows of `width`
-// bytes) becomes its entry of `table`. Rows of `target` are `pitch` bytes
-// apart; the bytes between the end of a row and the next are left alone.
+// bytes) becomes its entry of `table`, shown as a `scale` x `scale` block of
+// equal pixels (nearest neighbour) when `scale` is more than 1. Rows of
+// `target` are `pitch` bytes apart; the bytes between the end of a row and
+// the next are left alone.
 void expand_through_palette(const uint8_t* pixels, int width, int height, const uint32_t* table,
-                            void* target, int pitch);
+                            void* target, int pitch, int scale = 1);
 
 // The table for a target of RGBA bytes (a browser's ImageData): each entry of
 // `palette` (0x00RRGGBB) becomes a pixel whose four bytes in memory are red,

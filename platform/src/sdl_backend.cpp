@@ -1,20 +1,23 @@
 // The window backend over SDL2: one fixed-size window whose surface shows the
-// visual page through the palette, and the window's keys (read by
+// visual page through the palette, each page pixel as a block of s x s
+// screen pixels (the window's scale), and the window's keys (read by
 // SdlKeyboard), close box and mouse turned into the platform's own events.
 //
-// Presenting writes the window surface directly (with SDL's framebuffer
-// acceleration off): under X11 that is one shared-memory image put, far
-// cheaper than a renderer that goes through (software) OpenGL.
+// Presenting writes the window surface directly. Under X11, with SDL's
+// framebuffer acceleration off, that is one shared-memory image put, far
+// cheaper than a renderer that goes through (software) OpenGL; a Wayland
+// compositor takes a buffer however SDL can give it one.
 #include "platform/src/sdl_backend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
+#include <png.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +25,15 @@
 #include "platform/src/backend.h"
 #include "platform/src/palette_expand.h"
 #include "platform/src/sdl_keys.h"
+#include "platform/src/sdl_x11.h"
 #include "platform/src/utf8.h"
+#include "platform/src/window_scale.h"
+
+// The program's icon: a PNG that the build puts into each program's
+// executable (and into no library), so the platform finds it without the
+// program knowing. Weak: tests and tools have none, and these are null.
+extern const unsigned char window_icon_png[] __attribute__((weak));
+extern const std::size_t window_icon_png_size __attribute__((weak));
 
 namespace {
 
@@ -56,6 +67,38 @@ std::string no_display_reason() {
     return "no display (DISPLAY is not set)";
 }
 
+// The scale asked for by the environment and the desktop; a bad
+// MECANISME_SCALE is said on standard error and passed over.
+int requested_window_scale(bool x11) {
+    ScaleSettings settings;
+    settings.mecanisme_scale = std::getenv("MECANISME_SCALE");
+    settings.gdk_scale = std::getenv("GDK_SCALE");
+    if (x11) settings.xft_dpi = x_resource_dpi;
+    std::string complaint;
+    const int scale = requested_scale(settings, complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, complaint.c_str());
+    return scale;
+}
+
+// Gives the window the program's icon, when the executable carries one.
+void set_window_icon(SDL_Window* window) {
+    if (&window_icon_png_size == nullptr) return;  // the bytes and their size come together
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, window_icon_png, window_icon_png_size)) return;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), int(image.width), int(image.height), 32,
+                                                           int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // The display connection is gone (the X server ended, say): nothing can be
 // shown or read any more.
 [[noreturn]] void window_lost(const char* what) {
@@ -63,21 +106,7 @@ std::string no_display_reason() {
     std::exit(1);
 }
 
-// Xlib ends the process with a message of its own when the connection to the
-// X server breaks; this says it in the platform's words first. SDL loads
-// libX11 itself, so its handler is set through the library SDL loaded.
-using XIOErrorHandler = int (*)(void* display);
-
-int x_connection_broke(void*) { window_lost("the connection to the X server broke"); }
-
-XIOErrorHandler set_x_io_error_handler(XIOErrorHandler handler) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (x11 == nullptr) return nullptr;
-    auto set = reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
-    XIOErrorHandler previous = set ? set(handler) : nullptr;
-    dlclose(x11);
-    return previous;
-}
+[[noreturn]] void x_connection_broke() { window_lost("the connection to the X server broke"); }
 
 class SdlBackend final : public Backend {
 public:
@@ -88,19 +117,25 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override;
+    int64_t cpu_micros() override;
+    int64_t refresh_micros() override { return refresh_micros_; }
 
 private:
     bool start_video(std::string& reason);
-    bool create_window(const char* title, std::string& reason);
+    bool create_window(const char* title, int requested_scale, std::string& reason);
     void show_last_page();
     void expand(SDL_Surface* surface);
     void handle(const SDL_Event& event, EventSink& sink);
 
     Clock& clock_;
     SDL_Window* window_ = nullptr;
-    XIOErrorHandler previous_io_handler_ = nullptr;
-    int width_ = 0;
+    int width_ = 0;  // the page's size
     int height_ = 0;
+    int scale_ = 1;  // screen pixels a side of each page pixel
+    // The event just handled was the X server's report that the pointer
+    // left the window: SDL follows it with a motion to where it left,
+    // clamped to the window's edge, which is no position inside.
+    bool pointer_left_ = false;
     int64_t refresh_micros_ = 16'667;
     int64_t last_present_ = 0;
     // The page last shown and its palette, to repaint the window from when
@@ -118,7 +153,6 @@ bool SdlBackend::start_video(std::string& reason) {
     // Ctrl+C in a terminal must end the program at once; SDL would turn it
     // into a quit event, which the programs ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The close box only queues a key; closing the window is the program's
     // business.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -135,13 +169,16 @@ bool SdlBackend::start_video(std::string& reason) {
         return false;
     }
     if (SDL_strcasecmp(driver, "x11") == 0) {
-        previous_io_handler_ = set_x_io_error_handler(x_connection_broke);
+        // The window surface as a plain shared-memory image. (SDL's Wayland
+        // driver has no such surface: there it goes through a texture.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        on_x_connection_broken(x_connection_broke);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     return true;
 }
 
-bool SdlBackend::create_window(const char* title, std::string& reason) {
+bool SdlBackend::create_window(const char* title, int requested_scale, std::string& reason) {
     SDL_Rect screen, usable;
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {0, 0, width_, height_};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = screen;
@@ -150,19 +187,31 @@ bool SdlBackend::create_window(const char* title, std::string& reason) {
                  ") cannot hold the " + std::to_string(width_) + " x " + std::to_string(height_) + " client area";
         return false;
     }
+    // The frame is not known before the window exists: first the largest
+    // scale whose client area fits.
+    scale_ = fitting_scale(requested_scale, width_, height_, 0, 0, usable.w, usable.h);
     // Without SDL_WINDOW_RESIZABLE the window has a fixed size, which window
     // managers show without a maximise button. SDL takes the title in UTF-8.
-    window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                               SDL_WINDOW_SHOWN);
+    SDL_ClearError();
+    window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width_ * scale_, height_ * scale_, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         reason = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
+    set_window_icon(window_);
     // The frame is known only once the window manager has framed the window.
     SDL_PumpEvents();
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    if (width_ + left + right > usable.w || height_ + top + bottom > usable.h) {
+    const int framed = fitting_scale(scale_, width_, height_, left + right, top + bottom, usable.w, usable.h);
+    if (framed != scale_) {
+        scale_ = framed;
+        SDL_SetWindowSize(window_, width_ * scale_, height_ * scale_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    // At scale 1, a framed window too large for the screen loses its frame.
+    if (width_ * scale_ + left + right > usable.w || height_ * scale_ + top + bottom > usable.h) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowPosition(window_, screen.x + (screen.w - width_) / 2, screen.y + (screen.h - height_) / 2);
     }
@@ -174,7 +223,16 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     width_ = width;
     height_ = height;
     if (!start_video(reason)) return false;
-    if (!create_window(title, reason)) {
+    const int requested_scale = requested_window_scale(SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0);
+    if (!create_window(title, requested_scale, reason)) {
+        close();
+        return false;
+    }
+    // A window with nothing to draw on is no window a user can see.
+    SDL_ClearError();
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const std::string error = SDL_GetError();
+        reason = "the window has no surface to draw on" + (error.empty() ? "" : " (SDL: " + error + ")");
         close();
         return false;
     }
@@ -185,6 +243,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     shown_pixels_.assign(static_cast<size_t>(width) * height, 0);
     std::memset(shown_palette_, 0, sizeof shown_palette_);
     keyboard_.reset();
+    pointer_left_ = false;
     show_last_page();  // black, as the pages start
     last_present_ = now_micros();
     return true;
@@ -195,8 +254,7 @@ void SdlBackend::close() {
     staging_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (previous_io_handler_ != nullptr) set_x_io_error_handler(previous_io_handler_);
-    previous_io_handler_ = nullptr;
+    restore_x_connection_handler();
     // Quitting closes the display connection, which waits until the server
     // has destroyed the window; a later open starts SDL afresh.
     SDL_Quit();
@@ -218,12 +276,13 @@ void SdlBackend::show_last_page() {
     // the valid one.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) window_lost(SDL_GetError());
-    if (surface->w < width_ || surface->h < height_) return;  // changing size: repainted at its event
+    if (surface->w < width_ * scale_ || surface->h < height_ * scale_) return;  // changing size: repainted at its event
     if (surface->format->BytesPerPixel == 4) {
         expand(surface);
     } else {
         if (staging_ == nullptr)
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_XRGB8888);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale_, height_ * scale_, 32,
+                                                      SDL_PIXELFORMAT_XRGB8888);
         if (staging_ == nullptr) window_lost(SDL_GetError());
         expand(staging_);
         SDL_BlitSurface(staging_, nullptr, surface, nullptr);
@@ -240,7 +299,7 @@ void SdlBackend::expand(SDL_Surface* surface) {
         table[i] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    expand_through_palette(shown_pixels_.data(), width_, height_, table, surface->pixels, surface->pitch);
+    expand_through_palette(shown_pixels_.data(), width_, height_, table, surface->pixels, surface->pitch, scale_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
@@ -253,13 +312,18 @@ void SdlBackend::poll(EventSink& sink) {
 
 void SdlBackend::handle(const SDL_Event& event, EventSink& sink) {
     keyboard_.event(event, now_micros(), sink);
+    const bool pointer_left = pointer_left_;
+    pointer_left_ = false;
     switch (event.type) {
+    case SDL_SYSWMEVENT: pointer_left_ = is_x_pointer_leave(*event.syswm.msg); break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-        int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        if (x >= 0 && x < width_ && y >= 0 && y < height_) sink.mouse_moved(x, y);
+        // Positions only from inside the client area, in page pixels.
+        const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        if (!pointer_left && x >= 0 && x < width_ * scale_ && y >= 0 && y < height_ * scale_)
+            sink.mouse_moved(x / scale_, y / scale_);
         break;
     }
     case SDL_WINDOWEVENT:
@@ -290,6 +354,13 @@ void SdlBackend::wait(int64_t micros) {
 }
 
 int64_t SdlBackend::now_micros() { return clock_.now_micros(); }
+
+// The calling thread's: every platform call runs on the program's thread.
+int64_t SdlBackend::cpu_micros() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return int64_t(used.tv_sec) * 1'000'000 + used.tv_nsec / 1000;
+}
 
 class SteadyClock final : public Clock {
 public:

@@ -20,14 +20,12 @@ KeyId keypad_navigation(SDL_Scancode scancode) {
     case SDL_SCANCODE_KP_2: return KeyId::Down;
     case SDL_SCANCODE_KP_3: return KeyId::PageDown;
     case SDL_SCANCODE_KP_0: return KeyId::Insert;
-    case SDL_SCANCODE_KP_PERIOD: return KeyId::Delete;
     default: return KeyId::Character;
     }
 }
 
-bool is_keypad_digit_or_point(SDL_Scancode scancode) {
-    return (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) ||
-           scancode == SDL_SCANCODE_KP_PERIOD;
+bool is_keypad_digit(SDL_Scancode scancode) {
+    return scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0;
 }
 
 // Keys known by their position on the keyboard, whatever the layout.
@@ -68,16 +66,16 @@ KeyId key_at(SDL_Scancode scancode) {
     }
 }
 
-// The key of an SDL key event. Letters and digits follow the layout (the
-// key that types "a" is A), everything else the key's position.
+// The key of an SDL key event, as it is when it types a character. Letters
+// and digits follow the layout (the key that types "a" is A), everything
+// else the key's position.
 KeyId key_of(const SDL_Keysym& keysym) {
-    if (is_keypad_digit_or_point(keysym.scancode)) {
-        // Shift turns NumLock round for the keypad, as X11 does.
+    if (is_keypad_digit(keysym.scancode)) {
+        // Shift turns NumLock round for the keypad digits, as X11 does.
         bool types = (keysym.mod & KMOD_NUM) != 0 && (keysym.mod & KMOD_SHIFT) == 0;
-        if (types)
-            return keysym.scancode == SDL_SCANCODE_KP_PERIOD ? KeyId::KeypadDecimal : KeyId::Character;
-        return keypad_navigation(keysym.scancode);
+        return types ? KeyId::Character : keypad_navigation(keysym.scancode);
     }
+    if (keysym.scancode == SDL_SCANCODE_KP_PERIOD) return KeyId::KeypadDecimal;
     if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
         return static_cast<KeyId>(static_cast<int>(KeyId::A) + (keysym.sym - SDLK_a));
     if (keysym.sym >= SDLK_1 && keysym.sym <= SDLK_9)
@@ -142,6 +140,20 @@ KeyEvent key_event_of(const SDL_Keysym& keysym) {
     return key;
 }
 
+// What a key is when no text follows it. The keypad's decimal point is the
+// decimal point with NumLock on, with Shift too (X11 then types nothing, but
+// the key table gives the character), and Delete with NumLock off, unless it
+// types: the extra keypad key of some national keyboards (X keycode 129) is
+// the decimal point at every level and types it whatever NumLock says.
+KeyEvent silent_form(const SDL_Keysym& keysym, KeyEvent key) {
+    if (keysym.scancode != SDL_SCANCODE_KP_PERIOD) return key;
+    if (keysym.mod & KMOD_NUM)
+        key.typed = '.';
+    else
+        key.key = KeyId::Delete;
+    return key;
+}
+
 }  // namespace
 
 // --- Pairing keys with their text ---------------------------------------------
@@ -151,21 +163,22 @@ void KeyTextPairing::reset() {
     drop_text_ = false;
 }
 
-void KeyTextPairing::key(const KeyEvent& key, int64_t now, EventSink& sink) {
+void KeyTextPairing::key(const KeyEvent& typing, const KeyEvent& silent, int64_t now, EventSink& sink) {
     flush(sink);  // its text never came
     drop_text_ = false;
-    if (key.ctrl || key.alt) {
+    if (typing.ctrl || typing.alt) {
         // X11 still types a character for Alt+letter, Ctrl+";" and Ctrl
         // with keypad keys; the key and its modifiers decide alone.
         drop_text_ = true;
         drop_deadline_ = now + text_wait_micros;
-        sink.key_event(key);
-    } else if (may_type(key.key)) {
+        sink.key_event(silent);
+    } else if (may_type(typing.key)) {
         pending_ = true;
-        pending_event_ = key;
+        pending_event_ = typing;
+        pending_silent_ = silent;
         pending_deadline_ = now + text_wait_micros;
     } else {
-        sink.key_event(key);
+        sink.key_event(silent);
     }
 }
 
@@ -178,8 +191,9 @@ void KeyTextPairing::text(std::string_view utf8, EventSink& sink) {
         const int point = next_code_point(utf8, at);
         if (point < 0) continue;
         if (pending_) {
+            pending_ = false;
             pending_event_.typed = point;
-            flush(sink);
+            sink.key_event(pending_event_);
         } else {
             KeyEvent key;
             key.typed = point;
@@ -196,7 +210,7 @@ void KeyTextPairing::expire(int64_t now, EventSink& sink) {
 void KeyTextPairing::flush(EventSink& sink) {
     if (!pending_) return;
     pending_ = false;
-    sink.key_event(pending_event_);
+    sink.key_event(pending_silent_);
 }
 
 // --- SDL's keyboard events ----------------------------------------------------------
@@ -211,7 +225,12 @@ void SdlKeyboard::event(const SDL_Event& event, int64_t now, EventSink& sink) {
     x_press_state_ = -1;
     switch (event.type) {
     case SDL_SYSWMEVENT: x_press_state_ = x_key_press_state(*event.syswm.msg); break;
-    case SDL_KEYDOWN: pairing_.key(key_event_of(with_x_modifiers(event.key.keysym, x_state)), now, sink); break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym keysym = with_x_modifiers(event.key.keysym, x_state);
+        const KeyEvent key = key_event_of(keysym);
+        pairing_.key(key, silent_form(keysym, key), now, sink);
+        break;
+    }
     case SDL_TEXTINPUT: pairing_.text(event.text.text, sink); break;
     default: break;
     }

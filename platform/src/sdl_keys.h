@@ -30,7 +30,10 @@ public:
 
     void reset();
     // A key pressed at `now`, its modifiers set.
-    void key(const KeyEvent& key, int64_t now, EventSink& sink);
+    void key(const KeyEvent& key, int64_t now, EventSink& sink) { this->key(key, key, now, sink); }
+    // A key that is `typing` when a text follows it and `silent` when none
+    // does (or when Ctrl or Alt is held).
+    void key(const KeyEvent& typing, const KeyEvent& silent, int64_t now, EventSink& sink);
     // The UTF-8 text of a text event. Each character either completes the
     // key held back, or is a key of its own (text from an input method, or a
     // second character of one key); malformed parts type nothing.
@@ -45,6 +48,7 @@ public:
 private:
     bool pending_ = false;
     KeyEvent pending_event_;
+    KeyEvent pending_silent_;
     int64_t pending_deadline_ = 0;
     bool drop_text_ = false;
     int64_t drop_deadline_ = 0;

@@ -9,24 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
+#include "fonts.h"
 #include "pixel.h"
-
-// The font files, built into the library (embedded_fonts.cpp is generated
-// from the Liberation fonts at build time).
-extern const unsigned char liberation_mono_regular[];
-extern const std::size_t liberation_mono_regular_size;
-extern const unsigned char liberation_sans_regular[];
-extern const std::size_t liberation_sans_regular_size;
-extern const unsigned char liberation_serif_regular[];
-extern const std::size_t liberation_serif_regular_size;
 
 namespace {
 
@@ -75,19 +69,17 @@ struct FontLibrary {
     std::array<int, face_count> sized{};
 
     FontLibrary() {
-        const std::array<std::pair<const unsigned char*, std::size_t>, face_count> files = {{
-            {liberation_mono_regular, liberation_mono_regular_size},
-            {liberation_sans_regular, liberation_sans_regular_size},
-            {liberation_serif_regular, liberation_serif_regular_size},
-        }};
         FT_Error error = FT_Init_FreeType(&library);
-        for (int i = 0; i < face_count && !error; ++i)
-            error = FT_New_Memory_Face(library, files[i].first,
-                                       static_cast<FT_Long>(files[i].second), 0, &face[i]);
+        for (int i = 0; i < face_count && !error; ++i) {
+            const FontFile file = font_file(i);  // the faces in the order of Face
+            error = FT_New_Memory_Face(library, file.data, static_cast<FT_Long>(file.size), file.face_index,
+                                       &face[i]);
+        }
         if (error) {
-            // The fonts are part of the library, so this is only ever a
-            // broken build or no memory at all: nothing sensible can go on.
-            std::fprintf(stderr, "cannot load the built-in fonts: FreeType error %d\n", error);
+            // The fonts are built into the library or made with the site, so
+            // this is only ever a broken build or file, or no memory at all:
+            // nothing sensible can go on.
+            std::fprintf(stderr, "cannot load the fonts: FreeType error %d\n", error);
             std::abort();
         }
     }
@@ -189,6 +181,117 @@ const Glyph& glyph_for(Face f, int cell_height, unsigned char code) {
     return set.glyph[code];
 }
 
+// Directions as 0 to 359 degrees.
+int whole_turn(int direction) { return (direction % 360 + 360) % 360; }
+
+// The sine of a whole number of degrees, exact where it is 0, 1/2 or 1, so
+// that a position landing on a half pixel rounds to the even neighbour.
+double sine_of_degrees(int degrees) {
+    const int turn = whole_turn(degrees);
+    const double sign = turn < 180 ? 1 : -1;
+    const int in_quadrant = std::min(turn % 180, 180 - turn % 180);  // 0 to 90, the same sine
+    switch (in_quadrant) {
+        case 0: return 0;
+        case 30: return sign * 0.5;
+        case 90: return sign;
+        default: return sign * std::sin(in_quadrant * std::numbers::pi / 180);
+    }
+}
+
+// The text's own pixel grid on the page at a multiple of 90 degrees: the
+// page's step for one pixel along the baseline (u) and one down the glyphs
+// (v), the grids turning about the pixel (x, y) the text is drawn at.
+struct QuarterTurn {
+    int ux, uy, vx, vy;
+};
+
+QuarterTurn quarter_turn(int degrees) {
+    switch (degrees) {
+        case 90: return {0, -1, 1, 0};  // reads upwards, the glyphs' tops to the left
+        case 180: return {-1, 0, 0, -1};
+        case 270: return {0, 1, -1, 0};
+        default: return {1, 0, 0, 1};
+    }
+}
+
+// A run of ink in the text's grid (its row down the glyphs, its pixels along
+// the baseline) set on the page.
+void draw_run(Page& page, const ClipRect& clip, int x, int y, const QuarterTurn& turn, const Run& run,
+              uint8_t colour) {
+    if (turn.ux == 1) {  // direction 0: a row of the page
+        const int py = y + run.row;
+        if (py < clip.y1 || py > clip.y2) return;
+        const int px0 = std::max(x + run.x0, clip.x1);
+        const int px1 = std::min(x + run.x1 - 1, clip.x2);
+        if (px0 <= px1) std::memset(&page.at(px0, py), colour, px1 - px0 + 1);
+        return;
+    }
+    for (int u = run.x0; u < run.x1; ++u) {
+        const int px = x + u * turn.ux + run.row * turn.vx;
+        const int py = y + u * turn.uy + run.row * turn.vy;
+        if (clip.contains(px, py)) page.at(px, py) = colour;
+    }
+}
+
+// Text at an angle that is no multiple of 90 degrees: each glyph rendered by
+// FreeType turned about the centre of the pixel (x, y), placed with the same
+// advances as at direction 0 and cut at its cell as there. Not cached: no
+// program draws such text.
+int draw_turned_text(Page& page, const ClipRect& clip, int x, int y, const char* text, Face f, int h,
+                     uint8_t colour, int degrees) {
+    // The advances come from the direction-0 glyphs, rendered before the
+    // face is turned.
+    std::vector<int> advances;
+    for (const char* p = text; *p != '\0'; ++p)
+        advances.push_back(glyph_for(f, h, static_cast<unsigned char>(*p)).advance);
+
+    FontLibrary& library = fonts();
+    set_face_size(library, f, h);
+    FT_Face face = library.face[f];
+    const BaselineStep along = baseline_step(degrees);  // u on the page
+    const BaselineStep down = {-along.y, along.x};      // v on the page
+    // FreeType's y grows upwards: its matrix turns anticlockwise by the angle.
+    const auto fixed = [](double value) { return static_cast<FT_Fixed>(std::lround(value * 65536)); };
+    FT_Matrix matrix{fixed(along.x), fixed(along.y), fixed(-along.y), fixed(along.x)};
+    const double pivot_x = x + 0.5, pivot_y = y + 0.5;
+    const int baseline = baseline_of(face, h);
+
+    int pen = 0;
+    for (size_t i = 0; i < advances.size(); pen += advances[i], ++i) {
+        const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(text[i]));
+        if (index == 0) continue;  // drawn blank, as at direction 0
+        // The glyph's origin on its baseline, in the page's continuous
+        // coordinates: a whole pixel corner, and the rest handed to FreeType.
+        const double origin_x = pivot_x + (pen - 0.5) * along.x + (baseline - 0.5) * down.x;
+        const double origin_y = pivot_y + (pen - 0.5) * along.y + (baseline - 0.5) * down.y;
+        const double corner_x = std::floor(origin_x), corner_y = std::floor(origin_y);
+        FT_Vector shift{std::lround((origin_x - corner_x) * 64), -std::lround((origin_y - corner_y) * 64)};
+        FT_Set_Transform(face, &matrix, &shift);
+        const bool rendered = FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
+                              FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0;
+        if (!rendered) continue;
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
+            for (unsigned c = 0; c < bitmap.width; ++c) {
+                if (!((bits[c >> 3] >> (7 - (c & 7))) & 1)) continue;
+                const int px = static_cast<int>(corner_x) + face->glyph->bitmap_left + static_cast<int>(c);
+                const int py = static_cast<int>(corner_y) - face->glyph->bitmap_top + static_cast<int>(r);
+                if (!clip.contains(px, py)) continue;
+                // The pixel in the text's own grid: cut at the cell's top and
+                // bottom, and for font 0 at its sides, as at direction 0.
+                const double u = 0.5 + (px + 0.5 - pivot_x) * along.x + (py + 0.5 - pivot_y) * along.y;
+                const double v = 0.5 + (px + 0.5 - pivot_x) * down.x + (py + 0.5 - pivot_y) * down.y;
+                if (v < 0 || v >= h) continue;
+                if (f == Mono && (u < pen || u >= pen + advances[i])) continue;
+                page.at(px, py) = colour;
+            }
+        }
+    }
+    FT_Set_Transform(face, nullptr, nullptr);  // the cached glyphs are rendered upright
+    return pen;
+}
+
 }  // namespace
 
 int text_cell_height(int size) {
@@ -198,22 +301,25 @@ int text_cell_height(int size) {
     return std::min(size, max_cell_height);
 }
 
+BaselineStep baseline_step(int direction) {
+    const int degrees = whole_turn(direction);
+    return {sine_of_degrees(degrees + 90), -sine_of_degrees(degrees)};
+}
+
 int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
-              int cell_height, uint8_t colour) {
+              int cell_height, uint8_t colour, int direction) {
     if (text == nullptr) return 0;
     const Face f = face_of_font(font);
     const int h = clamp_cell_height(cell_height);
-    int pen = x;
+    const int degrees = whole_turn(direction);
+    if (degrees % 90 != 0) return draw_turned_text(page, clip, x, y, text, f, h, colour, degrees);
+    const QuarterTurn turn = quarter_turn(degrees);
+    int pen = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const Glyph& glyph = glyph_for(f, h, static_cast<unsigned char>(*p));
-        for (const Run& run : glyph.ink) {
-            const int py = y + run.row;
-            if (py < clip.y1 || py > clip.y2) continue;
-            const int px0 = std::max(pen + run.x0, clip.x1);
-            const int px1 = std::min(pen + run.x1 - 1, clip.x2);
-            if (px0 <= px1) std::memset(&page.at(px0, py), colour, px1 - px0 + 1);
-        }
+        for (const Run& run : glyph.ink)
+            draw_run(page, clip, x, y, turn, {run.row, pen + run.x0, pen + run.x1}, colour);
         pen += glyph.advance;
     }
-    return pen - x;
+    return pen;
 }

@@ -11,8 +11,19 @@
 // of 16.
 int text_cell_height(int size);
 
-// Draws `text` (single-byte Latin-1) with the top-left corner of its first
-// character cell at (x, y) in font 0..3 with the given cell height. Returns
-// the advance in pixels: the distance from x to the right end of the text.
+// Draws `text` (single-byte Latin-1) in font 0..3 with the given cell height
+// along a baseline at `direction` degrees (0 left to right, 90 upwards),
+// with (x, y) the pixel of its first character cell that is the cell's
+// top-left when read along the baseline. At 90, 180 and 270 degrees the
+// glyphs are those of direction 0 turned exactly. Returns the advance in
+// pixels: the length of the text along its baseline.
 int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
-              int cell_height, uint8_t colour);
+              int cell_height, uint8_t colour, int direction = 0);
+
+// One pixel's step along a baseline at `direction` degrees on the page (y
+// grows downwards): (1, 0) at 0, (0, -1) at 90; exact at multiples of 90.
+struct BaselineStep {
+    double x;
+    double y;
+};
+BaselineStep baseline_step(int direction);

@@ -68,6 +68,11 @@ Script& Script::mouse_at(int x, int y, int frame) {
     return *this;
 }
 
+Script& Script::jump_clock(int64_t micros, int frame) {
+    clock_jumps.push_back({frame, micros});
+    return *this;
+}
+
 std::vector<ScriptKey> parse_key_tokens(const std::string& text) {
     std::vector<ScriptKey> keys;
     std::istringstream words(text);

@@ -17,10 +17,10 @@ namespace graph_testing {
 
 // One key of a script: one code, or a two-code key (0 and its second code).
 // Keys reach the queue when the platform looks at its input (in InitGraph,
-// ReadKey, KeyPressed, Delay and WaitUntilMicros). A key due "on read" is delivered then if
-// the queue is empty, one at a time as a typist would; and when ReadKey finds
-// the queue empty, the next key of the script comes at once, whatever it is
-// due for. A key with a frame number >= 0 is queued at the first look once
+// ReadKey, KeyPressed, Delay, WaitUntilMicros and WaitForRefresh). A key due
+// "on read" is delivered then if the queue is empty, one at a time as a
+// typist would; and when ReadKey finds the queue empty, the next key of the
+// script comes at once, whatever it is due for. A key with a frame number >= 0 is queued at the first look once
 // that many pages have been shown.
 constexpr int on_read = -1;
 
@@ -36,9 +36,17 @@ struct ScriptMouse {
     int y = 0;
 };
 
+// The virtual clock leaping forward by `micros` as page number `frame` is
+// shown, before the frame's hook: the process stopped for a while.
+struct ScriptClockJump {
+    int frame = 0;
+    int64_t micros = 0;
+};
+
 struct Script {
     std::vector<ScriptKey> keys;
     std::vector<ScriptMouse> mouse;
+    std::vector<ScriptClockJump> clock_jumps;
     // Stop the run once this many frames are complete (a frame ends at each
     // SetVisualPage; the run stops right after the page of frame N has been
     // shown). -1: no limit.
@@ -53,7 +61,11 @@ struct Script {
     // Adds the keys of a token string (see parse_key_tokens).
     Script& tokens(const std::string& tokens, int frame = on_read);
     Script& mouse_at(int x, int y, int frame = 0);
+    Script& jump_clock(int64_t micros, int frame);
 };
+
+// The headless display's refresh period, on its virtual clock.
+constexpr int64_t headless_refresh_micros = 16'667;
 
 // How a headless run ended.
 enum class Ending {

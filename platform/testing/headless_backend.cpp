@@ -35,6 +35,8 @@ void HeadlessBackend::poll(EventSink& sink) {
 
 void HeadlessBackend::frame_shown() {
     ++frames_;
+    for (const ScriptClockJump& jump : script_.clock_jumps)
+        if (jump.frame == frames_) clock_ += jump.micros;
     if (hooks_.on_frame) hooks_.on_frame(frames_);
     if (script_.frames >= 0 && frames_ > script_.frames) throw RunEnded{Ending::FramesDone};
 }

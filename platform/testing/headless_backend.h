@@ -1,7 +1,8 @@
 // The headless backend: a "window" that is only memory. It plays a script of
 // keys and mouse positions, counts frames, keeps a virtual clock that only
-// waiting advances, and ends a run by throwing when the program waits for a
-// key the script does not have, or when the script's frames are done.
+// waiting and the script's leaps advance, and ends a run by throwing when the
+// program waits for a key the script does not have, or when the script's
+// frames are done.
 #pragma once
 
 #include "platform/src/backend.h"
@@ -24,6 +25,11 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override { clock_ += micros; }
     int64_t now_micros() override { return clock_; }
+    // A program here uses no processor time: what it draws on the visual
+    // page is shown when it next waits or looks at its input, as in any
+    // quick redraw.
+    int64_t cpu_micros() override { return 0; }
+    int64_t refresh_micros() override { return headless_refresh_micros; }
     void frame_shown() override;
     void waiting_for_key(EventSink& sink) override;
     void read_key_started(int keys_read) override;

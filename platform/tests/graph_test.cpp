@@ -3,6 +3,7 @@
 // the trace of the calls.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,26 @@ TEST(Colours, NumbersWrapModulo256) {
     EXPECT_EQ(gt::pixel(0, 1, 0), 255);
     EXPECT_EQ(gt::pixel(0, 2, 0), 7);
     EXPECT_EQ(gt::pixel(0, 3, 0), 3);
+}
+
+// The current position moves to the end of the text along its baseline,
+// rounded half to even: "AAA" in font 0, 6 pixels high, is 9 pixels long.
+TEST(OutText, CurrentPositionMovesToTheEndOfTheTextAlongItsBaseline) {
+    const struct { int direction, x, y; } cases[] = {
+        {0, 109, 200}, {90, 100, 191}, {180, 91, 200}, {270, 100, 209}, {-90, 100, 209},
+        {45, 106, 194}, {30, 108, 196}, {60, 104, 192}, {150, 92, 196},  // 195.5 and 104.5 to even
+        {INT_MAX, 95, 193}, {INT_MIN, 94, 207},                            // 127 and 232 degrees
+    };
+    for (const auto& c : cases) {
+        static int direction;
+        direction = c.direction;
+        draw(+[] {
+            SetTextStyle(0, direction, 6);
+            OutTextXY(100, 200, "AAA");
+        });
+        EXPECT_EQ(gt::current_x(), c.x) << c.direction;
+        EXPECT_EQ(gt::current_y(), c.y) << c.direction;
+    }
 }
 
 TEST(WriteMode, ExclusiveOrAppliesToLinesAndCirclesNotToFillsOrText) {
@@ -312,7 +333,11 @@ struct RecordingBackend : Backend {
     void poll(EventSink&) override {}
     void wait(int64_t micros) override { clock += micros; }
     int64_t now_micros() override { return clock; }
+    int64_t cpu_micros() override { return cpu; }
+    int64_t refresh_micros() override { return refresh; }
     int64_t clock = 0;
+    int64_t cpu = 0;  // moved by the tests, as drawing and computing would
+    int64_t refresh = 16'667;
 };
 
 TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
@@ -337,6 +362,88 @@ TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     EXPECT_EQ(window.shown.back()[1], WHITE);
     Delay(1);  // nothing changed: nothing presented
     EXPECT_EQ(window.shown.size(), before + 1);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
+// Drawing on the visual page is shown from within the drawing only once the
+// program has been busy, in its own processor time, for longer than a
+// refresh since it last waited or looked at its input; until then it waits
+// for the next wait or input check.
+TEST(Presenting, DrawingOnTheVisualPageShowsAsItGoesOnlyWhenItTakesLongerThanARefresh) {
+    RecordingBackend window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    const size_t opened = window.shown.size();
+    auto shown_pixel = [&](int x) { return window.shown.back()[size_t(x)]; };
+
+    // Other processes ran for a long while, but this one drew for a refresh
+    // at most: nothing is shown half done.
+    window.clock += 500'000;
+    window.cpu += window.refresh - 1;
+    Line(0, 0, 0, 0);
+    window.cpu += 1;
+    Line(1, 0, 1, 0);
+    EXPECT_EQ(window.shown.size(), opened);
+
+    // Longer than a refresh: the drawing shows as it goes, everything so far.
+    window.cpu += 1;
+    Line(2, 0, 2, 0);
+    ASSERT_EQ(window.shown.size(), opened + 1);
+    EXPECT_EQ(shown_pixel(0), WHITE);
+    EXPECT_EQ(shown_pixel(2), WHITE);
+    Line(3, 0, 3, 0);  // each later drawing too; the backend keeps to one a refresh
+    ASSERT_EQ(window.shown.size(), opened + 2);
+    EXPECT_EQ(shown_pixel(3), WHITE);
+
+    // A look at the input starts the count again.
+    KeyPressed();
+    window.clock += 500'000;
+    window.cpu += window.refresh;
+    Line(4, 0, 4, 0);
+    EXPECT_EQ(window.shown.size(), opened + 2);
+
+    // A hidden page is never shown from within drawing, however long it takes.
+    SetActivePage(1);
+    window.clock += 500'000;
+    window.cpu += 500'000;
+    Line(5, 0, 5, 0);
+    EXPECT_EQ(window.shown.size(), opened + 2);
+    KeyPressed();
+    ASSERT_EQ(window.shown.size(), opened + 3);
+    EXPECT_EQ(shown_pixel(4), WHITE);
+    EXPECT_EQ(shown_pixel(5), BLACK);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
+// WaitForRefresh shows a change at once, then waits a refresh from the
+// picture last shown, or from its own previous return when nothing was shown
+// since; a program that took longer than that does not wait at all.
+TEST(Presenting, WaitForRefreshShowsTheChangeThenWaitsARefreshFromTheLastPicture) {
+    RecordingBackend window;
+    window.clock = 1'000'000;
+    const int64_t r = window.refresh;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");  // shows the first picture at once
+    const size_t opened = window.shown.size();
+    std::vector<int64_t> returned;
+    auto wait = [&] {
+        WaitForRefresh();
+        returned.push_back(window.clock - 1'000'000);
+    };
+    SetVisualPage(1);
+    window.clock += 5'000;  // the frame took 5 ms
+    wait();                 // shown at 5 ms, then a refresh on
+    EXPECT_EQ(window.shown.size(), opened + 1);
+    wait();                 // nothing shown since: a refresh after the last return
+    SetVisualPage(0);
+    window.clock += 3 * r;  // a long frame
+    wait();
+    window.clock += 2 * r;  // a long frame that showed nothing
+    wait();
+    EXPECT_EQ(returned, (std::vector<int64_t>{5'000 + r, 5'000 + 2 * r, 5'000 + 6 * r, 5'000 + 8 * r}));
+    EXPECT_EQ(window.shown.size(), opened + 2);
     CloseGraph();
     platform_core::use_backend(nullptr);
 }

@@ -1,11 +1,14 @@
 // Presenting expands the page through the palette block by block, filling
 // blocks of one colour at once: every pixel must come out exactly as its own
-// table entry, whatever the width, the pitch and the runs of equal indices.
+// table entry, whatever the width, the pitch, the runs of equal indices and
+// the scale (each page pixel an s x s block of the target).
 // The browser's table puts each entry's bytes in the canvas's order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/src/palette_expand.h"
@@ -38,34 +41,38 @@ const PageCase page_cases[] = {
     {"one_off_width_47", 47, 16, one_off},
 };
 
-class Expansion : public testing::TestWithParam<PageCase> {};
+class Expansion : public testing::TestWithParam<std::tuple<PageCase, int>> {};
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
 TEST_P(Expansion, EveryPixelIsItsTableEntryAndThePaddingIsLeftAlone) {
-    const PageCase& c = GetParam();
+    const auto& [c, scale] = GetParam();
     uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = 0x00010203u * uint32_t(i) ^ 0x00A5C3E1u;
     std::vector<uint8_t> pixels(size_t(c.width) * c.height);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) pixels[size_t(y) * c.width + x] = c.index(x, y);
     // Rows with padding after them, which must keep its bytes.
-    const int pitch = c.width * 4 + 12;
-    std::vector<uint8_t> target(size_t(pitch) * c.height, 0xEE);
-    expand_through_palette(pixels.data(), c.width, c.height, table, target.data(), pitch);
-    for (int y = 0; y < c.height; ++y) {
+    const int width = c.width * scale, height = c.height * scale;
+    const int pitch = width * 4 + 12;
+    std::vector<uint8_t> target(size_t(pitch) * height, 0xEE);
+    expand_through_palette(pixels.data(), c.width, c.height, table, target.data(), pitch, scale);
+    for (int y = 0; y < height; ++y) {
         const uint8_t* row = target.data() + size_t(y) * pitch;
-        for (int x = 0; x < c.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint32_t pixel;
             std::memcpy(&pixel, row + 4 * x, 4);
-            ASSERT_EQ(pixel, table[c.index(x, y)]) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(pixel, table[c.index(x / scale, y / scale)]) << "target pixel (" << x << ", " << y << ")";
         }
-        for (int b = c.width * 4; b < pitch; ++b) ASSERT_EQ(row[b], 0xEE) << "padding of row " << y;
+        for (int b = width * 4; b < pitch; ++b) ASSERT_EQ(row[b], 0xEE) << "padding of row " << y;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Expansion, testing::ValuesIn(page_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, Expansion, testing::Combine(testing::ValuesIn(page_cases), testing::Values(1, 2, 3)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_scale_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // The browser's ImageData takes bytes red, green, blue, alpha.
 TEST(RgbaTable, EntriesAreRedGreenBlueOpaqueInMemory) {

@@ -228,6 +228,40 @@ TEST_F(Keyboard, KeypadFollowsNumLock) {
                                 key(KeyId::Enter, -1)});
 }
 
+// The keypad's decimal point is one key whatever it types: the decimal point
+// when a text follows it or NumLock is on (Shift with NumLock on types
+// nothing under X11), Delete otherwise; never Delete and a character too.
+TEST_F(Keyboard, KeypadDecimalPointIsOneKey) {
+    struct Case {
+        const char* what;
+        Uint16 mod;
+        const char* text;  // what X11 types with it, or null
+        KeyEvent expected;
+    };
+    const Case cases[] = {
+        {"NumLock on", KMOD_NUM, ".", key(KeyId::KeypadDecimal, '.')},
+        {"NumLock on, a comma keyboard", KMOD_NUM, ",", key(KeyId::KeypadDecimal, ',')},
+        {"Shift, NumLock on", KMOD_NUM | KMOD_LSHIFT, nullptr, key(KeyId::KeypadDecimal, '.', true)},
+        {"NumLock off", KMOD_NONE, nullptr, key(KeyId::Delete, -1)},
+        {"Shift, NumLock off", KMOD_LSHIFT, nullptr, key(KeyId::Delete, -1, true)},
+        // The extra keypad key that is the decimal point at every level.
+        {"decimal key, NumLock off", KMOD_NONE, ".", key(KeyId::KeypadDecimal, '.')},
+        {"decimal key, Shift, NumLock off", KMOD_LSHIFT, ".", key(KeyId::KeypadDecimal, '.', true)},
+        {"decimal key, Shift, NumLock on", KMOD_NUM | KMOD_LSHIFT, ".", key(KeyId::KeypadDecimal, '.', true)},
+        {"Ctrl, NumLock on", KMOD_NUM | KMOD_LCTRL, ".", key(KeyId::KeypadDecimal, '.', false, true)},
+        {"Ctrl, NumLock off", KMOD_LCTRL, nullptr, key(KeyId::Delete, -1, false, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder = Recorder{};
+        press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, c.mod);
+        if (c.text) text(c.text);
+        now += KeyTextPairing::text_wait_micros;
+        expire();
+        expect_keys(recorder.keys, {c.expected});
+    }
+}
+
 TEST_F(Keyboard, ResetForgetsAKeyWaitingForText) {
     press(SDL_SCANCODE_A, SDLK_a);
     keyboard.reset();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,109 @@ TEST(Text, EmptyOrMissingTextDrawsNothing) {
         EXPECT_EQ(draw_text(canvas.page, canvas.whole(), 2, 2, text, 1, 16, ink), 0);
         EXPECT_EQ(canvas.memory, before);
     }
+}
+
+// --- Direction ------------------------------------------------------------------
+
+// The page pixel where a turned text puts the pixel (u, v) of the upright
+// text's grid (u along the baseline, v down the glyphs), for text drawn at
+// (x, y): 90 reads upwards with the glyphs' tops to the left.
+struct Turn {
+    int degrees;
+    int ux, uy, vx, vy;
+};
+constexpr Turn quarter_turns[] = {
+    {90, 0, -1, 1, 0}, {180, -1, 0, 0, -1}, {270, 0, 1, -1, 0},
+    {-90, 0, 1, -1, 0}, {450, 0, -1, 1, 0}, {360, 1, 0, 0, 1},  // other names of the same turns
+};
+
+// At multiples of 90 degrees the glyphs are exactly those of direction 0,
+// turned about the pixel the text is drawn at; a clip cuts the turned text
+// as it would any drawing.
+TEST(TextDirection, QuarterTurnsAreTheUprightGlyphsTurnedExactly) {
+    const char* text = "Ag5";
+    constexpr int size = 120, x = 60, y = 60;
+    for (int font : {0, 2}) {
+        Canvas upright(size, size);
+        const int advance = draw_text(upright.page, upright.whole(), x, y, text, font, 16, ink);
+        for (const Turn& turn : quarter_turns) {
+            const std::string where = "font " + std::to_string(font) + " at " + std::to_string(turn.degrees);
+            Canvas turned(size, size);
+            EXPECT_EQ(draw_text(turned.page, turned.whole(), x, y, text, font, 16, ink, turn.degrees), advance)
+                << where;
+            std::vector<uint8_t> expected(turned.memory.size());
+            for (int py = 0; py < size; ++py)
+                for (int px = 0; px < size; ++px) expected[size_t(py * size + px)] = Canvas::background(px, py);
+            for (int v = -y; v < size - y; ++v)
+                for (int u = -x; u < size - x; ++u)
+                    if (upright.inked(x + u, y + v)) {
+                        const int px = x + u * turn.ux + v * turn.vx, py = y + u * turn.uy + v * turn.vy;
+                        ASSERT_TRUE(px >= 0 && px < size && py >= 0 && py < size) << where;
+                        expected[size_t(py * size + px)] = ink;
+                    }
+            EXPECT_TRUE(turned.memory == expected) << where;
+
+            const ClipRect clip{x - 10, y - 15, x + 5, y + 12};
+            Canvas clipped(size, size);
+            draw_text(clipped.page, clip, x, y, text, font, 16, ink, turn.degrees);
+            for (int py = 0; py < size; ++py)
+                for (int px = 0; px < size; ++px)
+                    ASSERT_EQ(clipped.page.at(px, py),
+                              clip.contains(px, py) ? turned.page.at(px, py) : Canvas::background(px, py))
+                        << where << " clipped, at " << px << ", " << py;
+        }
+    }
+}
+
+// At other angles FreeType turns the glyphs: their ink lies in the text's
+// cells along the baseline, and each inked pixel, taken back into the
+// upright text's grid, falls on or beside the upright glyphs' ink (and the
+// other way round), so the glyphs are the right ones, the right way round.
+TEST(TextDirection, OtherAnglesLayTheGlyphsAlongTheBaseline) {
+    const char* text = "Ag5#";
+    constexpr int size = 200, x = 100, y = 100, h = 24;
+    for (int font : {0, 3})
+        for (int degrees : {45, 30, 135, 200, 315, -20}) {
+            const std::string where = "font " + std::to_string(font) + " at " + std::to_string(degrees);
+            Canvas upright(size, size), turned(size, size);
+            const int advance = draw_text(upright.page, upright.whole(), x, y, text, font, h, ink);
+            ASSERT_EQ(draw_text(turned.page, turned.whole(), x, y, text, font, h, ink, degrees), advance) << where;
+            const BaselineStep along = baseline_step(degrees);
+            // The text grid's (u, v) of a page pixel, as fractions.
+            auto grid = [&](int px, int py, double& u, double& v) {
+                u = (px - x) * along.x + (py - y) * along.y;
+                v = (px - x) * -along.y + (py - y) * along.x;
+            };
+            auto inked_near = [](const Canvas& canvas, double fx, double fy) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int px = int(std::lround(fx)) + dx, py = int(std::lround(fy)) + dy;
+                        if (px >= 0 && py >= 0 && px < size && py < size && canvas.inked(px, py)) return true;
+                    }
+                return false;
+            };
+            int turned_ink = 0, turned_matched = 0, upright_ink = 0, upright_matched = 0;
+            for (int py = 0; py < size; ++py)
+                for (int px = 0; px < size; ++px) {
+                    double u, v;
+                    if (turned.inked(px, py)) {
+                        ++turned_ink;
+                        grid(px, py, u, v);
+                        EXPECT_TRUE(u > -1 && u < advance && v > -1 && v < h) << where << ": ink at u " << u << ", v " << v;
+                        turned_matched += inked_near(upright, x + u, y + v);
+                    }
+                    if (upright.inked(px, py)) {
+                        ++upright_ink;
+                        u = px - x;
+                        v = py - y;
+                        upright_matched += inked_near(turned, x + u * along.x - v * along.y, y + u * along.y + v * along.x);
+                    }
+                }
+            EXPECT_GT(turned_ink, upright_ink * 8 / 10) << where;
+            EXPECT_LT(turned_ink, upright_ink * 5 / 4) << where;
+            EXPECT_GE(turned_matched, turned_ink * 9 / 10) << where;
+            EXPECT_GE(upright_matched, upright_ink * 9 / 10) << where;
+        }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 Besides the listed cases, PROGRAM.window runs the window case of any program
 of the registry (the build adds one for each). DIR of --bin holds the built
-programs and tools (keyprobe, wm_close, frame_search, snapshot); --out
+programs and tools (keyprobe, drawprobe, wm_close, frame_search, snapshot); --out
 receives logs and, on a failure, the window's and the headless pictures.
 """
 
@@ -13,7 +13,10 @@ import argparse
 import os
 import signal
 import sys
+import threading
 import time
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -36,11 +39,31 @@ PROBE_KEYS = [
     ("KP_Insert", [0, 82]), ("KP_Delete", [0, 83]),
     ("Pause", [0, 12]), ("Menu", [0, 151]),
     ("Shift_L", []), ("Control_L", []), ("Alt_L", []),
-    # NumLock on: the keypad types its digits and its decimal point.
-    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("Num_Lock", []),
+    # NumLock on: the keypad types its digits and its decimal point, with
+    # Shift too (X11 then types nothing for it).
+    ("Num_Lock", []), ("KP_End", [49]), ("KP_Delete", [46]), ("shift+KP_Delete", [46]),
+    ("keycode 129", [46]), ("Num_Lock", []),
     ("KP_End", [0, 79]),
+    # The extra keypad decimal key of some national keyboards is KP_Decimal
+    # at every level: its character, also with NumLock off.
+    ("keycode 129", [46]), ("shift+keycode 129", [46]),
 ]
 PROBE_MARKER = ("F10", [0, 68])
+
+
+SHIFT_L_KEYCODE = 50
+
+
+def press(program, key):
+    """Presses a key of PROBE_KEYS in the program's window: an xdotool key
+    name, or "keycode N" (perhaps after "shift+") for a key that no keysym
+    reaches, sent through XTEST."""
+    if "keycode " not in key:
+        program.keys(key)
+        return
+    program.focus()
+    shift = [SHIFT_L_KEYCODE] if key.startswith("shift+") else []
+    program.xvfb.press_keycodes(*shift, int(key.rsplit(" ", 1)[1]))
 
 
 def split_keys(codes):
@@ -82,9 +105,10 @@ class Case:
     def xvfb(self, **size):
         return Xvfb(log_dir=self.out_dir, **size)
 
-    def start(self, xvfb, program, args=()):
-        title = self.programs[program]["title"] if program in self.programs else "KEYPROBE"
-        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"))
+    def start(self, xvfb, program, args=(), env=None):
+        # The probes' windows are titled with their names.
+        title = self.programs[program]["title"] if program in self.programs else program.upper()
+        return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"), env=env)
 
     def snapshot(self, program, keys="", frames=None, mouse=None):
         path = os.path.join(self.out_dir, "%s.snapshot.ppm" % program)
@@ -120,8 +144,9 @@ def case_keyprobe(case):
     0, 107 and leaves the window open; a held key repeats."""
     with case.xvfb() as xvfb:
         probe = case.start(xvfb, "keyprobe")
-        for keysym, _ in PROBE_KEYS:
-            probe.keys(keysym, PROBE_MARKER[0])
+        for key, _ in PROBE_KEYS:
+            press(probe, key)
+            probe.keys(PROBE_MARKER[0])
         probe.close_box()
         probe.keys(PROBE_MARKER[0])
         probe.focus()
@@ -312,35 +337,414 @@ def case_jointed_arm_mouse(case):
 
 
 def case_ic_engine_speed(case):
-    """The engine runs one frame every 2 ms: two captures a known time apart
-    are that many frames apart in its headless sequence, within 10 percent."""
-    gap = 1.5  # seconds: less than a turn of the crank (about 2.5 s)
+    """The engine runs one frame every 2 ms: captures a known time apart are
+    that many frames apart in its headless sequence, within 10 percent, over
+    the best of three stretches, and never more. (A stall of more than 100 ms,
+    which a loaded machine can cause, starts the engine's schedule again and
+    loses the stalled frames, so a stretch may fall short.)"""
+    stretches, gap = 3, 0.75  # seconds, less than a turn of the crank (about 2.5 s)
     with case.xvfb() as xvfb:
         app = case.start(xvfb, "ic_engine")
         time.sleep(0.5)
-        first_at = time.monotonic()
-        first = app.capture()
-        time.sleep(gap)
-        second_at = time.monotonic()
-        second = app.capture()
+        times, pictures = [], []
+        for i in range(stretches + 1):
+            if i:
+                time.sleep(gap)
+            times.append(time.monotonic())
+            pictures.append(app.capture())
         app.keys("Escape")
         check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
-    # Far enough to hold both captures even at twice the speed.
-    frames = int((second_at - app.started) * 1000) + 500
-    matches = case.frame_matches("ic_engine", [first, second], frames)
+    # Far enough to hold every capture even at twice the speed.
+    frames = int((times[-1] - app.started) * 1000) + 500
+    matches = case.frame_matches("ic_engine", pictures, frames)
     for i, found in enumerate(matches):
         check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
               % (i, case.out_dir))
     # The picture repeats after a turn of the crank, so a capture matches
-    # frames a turn apart; a turn is worth 500+ frames a second over the gap,
-    # so only the right pair can lie within 10 percent of the speed.
-    elapsed = second_at - first_at
-    speeds = [(b - a) / elapsed for a in matches[0] for b in matches[1] if b > a]
-    check(speeds, "the second capture is no later frame than the first")
-    speed = min(speeds, key=lambda s: abs(s - 500))
-    print("captures at frames %s and %s, %.3f s apart: %.0f frames a second"
-          % (matches[0], matches[1], elapsed, speed))
-    check(abs(speed - 500) <= 50, "the engine ran %.0f frames a second, not 500" % speed)
+    # frames a turn apart; a turn is worth 1600+ frames a second over a
+    # stretch, so only the right pair can lie near the speed.
+    speeds = []
+    for i in range(stretches):
+        elapsed = times[i + 1] - times[i]
+        candidates = [(b - a) / elapsed for a in matches[i] for b in matches[i + 1] if b > a]
+        check(candidates, "capture %d is no later frame than capture %d" % (i + 1, i))
+        speeds.append(min(candidates, key=lambda s: abs(s - 500)))
+    print("frames a second over %d stretches of %.2f s: %s"
+          % (stretches, gap, ", ".join("%.0f" % speed for speed in speeds)))
+    check(abs(max(speeds) - 500) <= 50,
+          "the engine's fastest stretch ran %.0f frames a second, not 500" % max(speeds))
+
+
+def case_ic_engine_after_stop(case):
+    """Stopped (SIGSTOP) for 3 s and continued, the engine goes on from where
+    its crank was at its own pace: two captures around the stop are as many
+    frames apart as the time it ran, not the stopped time's frames more."""
+    stopped_for = 3.0
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "ic_engine")
+        time.sleep(0.5)
+        before = time.monotonic()
+        first = app.capture()
+        first_at = (before + time.monotonic()) / 2
+        time.sleep(0.3)
+        stopped_at = time.monotonic()
+        app.process.send_signal(signal.SIGSTOP)
+        time.sleep(stopped_for)
+        app.process.send_signal(signal.SIGCONT)
+        continued_at = time.monotonic()
+        time.sleep(0.4)
+        before = time.monotonic()
+        second = app.capture()
+        second_at = (before + time.monotonic()) / 2
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
+    ran = (stopped_at - first_at) + (second_at - continued_at)
+    frames = int((second_at - app.started) * 500) + 500  # even had it raced
+    matches = case.frame_matches("ic_engine", [first, second], frames)
+    for i, found in enumerate(matches):
+        check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
+              % (i, case.out_dir))
+    # A capture matches frames about a turn (1257 frames) apart. Racing
+    # through the stop would put the second capture 1500 frames later, 243
+    # frames more modulo a turn; running on at 500 frames a second puts it
+    # within the tolerance.
+    expected = ran * 500
+    advanced = min((b - a for a in matches[0] for b in matches[1] if b > a),
+                   key=lambda n: abs(n - expected), default=None)
+    check(advanced is not None, "the second capture is no later frame than the first")
+    print("the crank advanced %d frames over %.3f s of running (%.0f expected), stopped %.1f s"
+          % (advanced, ran, expected, stopped_for))
+    # A stall on a loaded machine loses frames too, but none gives frames more.
+    check(expected / 2 <= advanced <= 1.1 * expected + 40,
+          "the crank advanced %d frames, not about %.0f%s" % (
+              advanced, expected, ": it raced through the stop" if advanced > expected else ""))
+
+
+def cpu_demand(pid):
+    """Seconds a process's threads have run, and waited to run, so far."""
+    ran = waited = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            fields = f.read().split()
+        ran += int(fields[0]) * 1e-9
+        waited += int(fields[1]) * 1e-9
+    return ran, waited
+
+
+# A moving pointer's path over jointed_arm's window, from where it starts to
+# where it rests.
+ARM_PATH = [(60, 60)] + [(100 + 40 * i, 150 + 60 * (i % 6)) for i in range(16)] + [(520, 140)]
+
+
+def case_jointed_arm_paced(case):
+    """jointed_arm draws one frame a display refresh: with the pointer still it
+    leaves the processor idle most of the time (a loop without pause would be
+    busy all of it, however loaded the machine); while the pointer moves,
+    every picture it shows is the pose of a position the pointer passed, and
+    it soon shows the current one."""
+    poses = [case.snapshot("jointed_arm", frames=2, mouse=p) for p in ARM_PATH]
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "jointed_arm")
+        app.move_mouse(*ARM_PATH[0])
+        harness.wait_for_picture(app, poses[0], case.out_dir, "jointed_arm_start")
+        passed = [pose.rgb for pose in poses]
+        delays = []
+        for i in range(1, len(ARM_PATH)):
+            app.move_mouse(*ARM_PATH[i])
+            moved = time.monotonic()
+            while True:
+                picture = app.capture()
+                if picture.rgb == passed[i]:
+                    break
+                if picture.rgb not in passed[:i] or time.monotonic() - moved > 2.0:
+                    picture.write_ppm(os.path.join(case.out_dir, "jointed_arm_path_%d.window.ppm" % i))
+                    raise Failure("with the pointer at %s the window showed %s (saved in %s)" % (
+                        ARM_PATH[i], "the pose of an earlier position for 2 s" if picture.rgb in passed[:i]
+                        else "no pose of the path so far", case.out_dir))
+            delays.append(time.monotonic() - moved)
+        time.sleep(0.5)
+        ran, waited = cpu_demand(app.process.pid)
+        start = time.monotonic()
+        time.sleep(3.0)
+        ran_after, waited_after = cpu_demand(app.process.pid)
+        wall = time.monotonic() - start
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+    share = (ran_after - ran) / wall
+    demand = share + (waited_after - waited) / wall
+    print("pointer still: %.3f of a core, %.3f running or ready to run" % (share, demand))
+    # Ready to run counts the time other processes held the processor, so a
+    # busy loop shows as 1 even on a loaded machine.
+    check(demand < 0.6,
+          "jointed_arm ran or was ready to run %.2f of the time with the pointer still" % demand)
+    delays.sort()
+    print("the arm showed each position of the path %.3f s after the move at the median, %.3f s at most "
+          "(each capture timed from the move's end)" % (delays[len(delays) // 2], delays[-1]))
+
+
+def case_drawing_shows_at_once(case):
+    """A program that draws on the visual page and then computes, without
+    waiting or looking at its keys, has its drawing on the screen while it
+    computes: each capture taken between two bars shows every bar drawn so
+    far and no other."""
+    bars = 5
+    colours = [None, (0, 0, 168), (0, 168, 0), (0, 168, 168), (168, 0, 0), (168, 0, 168)]
+    with case.xvfb() as xvfb:
+        probe = case.start(xvfb, "drawprobe", ["--bars", str(bars), "--busy", "400"])
+
+        def drawn():
+            return len(probe.stdout().split())
+
+        checked = 0
+        deadline = time.monotonic() + 60
+        while drawn() < bars:
+            check(time.monotonic() < deadline, "drawprobe drew only %d bars in 60 s" % drawn())
+            before = drawn()
+            picture = probe.capture()
+            if before == 0 or drawn() != before:
+                continue  # a bar may have come during the capture
+            shown = [k for k in range(1, bars + 1) if picture.pixel(60 * k + 20, 300) == colours[k]]
+            if shown != list(range(1, before + 1)):
+                picture.write_ppm(os.path.join(case.out_dir, "drawprobe.window.ppm"))
+                raise Failure("after bar %d the window shows bars %s (saved in %s)"
+                              % (before, shown, case.out_dir))
+            checked += 1
+        probe.keys("Escape")
+        check(probe.wait_exit(5) == 0, "drawprobe failed: %s" % probe.stderr())
+    check(checked >= 3, "only %d captures fell between two bars" % checked)
+    print("%d captures between bars, each showing every bar drawn" % checked)
+
+
+# Keys that move cab_lift's piston and man: each redraw draws the new pose
+# and then erases the old one, both in exclusive-or.
+WHOLE_POSE_KEYS = "p p p p p p m m m m o o o n n n p p"
+
+
+def case_cab_lift_whole_poses(case):
+    """While real keys move the device, the window never shows the moment
+    between drawing the new pose and erasing the old one: every capture is
+    the whole picture after some of the keys."""
+    tokens = WHOLE_POSE_KEYS.split()
+    pictures = [case.snapshot("cab_lift", " ".join(tokens[:i])) for i in range(len(tokens) + 1)]
+    whole = {picture.rgb for picture in pictures}
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "cab_lift")
+        harness.wait_for_picture(app, pictures[0], case.out_dir, "cab_lift_start")
+        app.focus()
+        typist = threading.Thread(target=lambda: xvfb.xdotool(
+            "key", "--delay", "60", *(harness.keysym(t) for t in tokens)))
+        typist.start()
+        captures = []
+        while typist.is_alive():
+            captures.append(app.capture())
+        typist.join()
+        harness.wait_for_picture(app, pictures[-1], case.out_dir, "cab_lift_end")
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "cab_lift did not end cleanly")
+    halves = [c for c in captures if c.rgb not in whole]
+    if halves:
+        halves[0].write_ppm(os.path.join(case.out_dir, "cab_lift_between.window.ppm"))
+    check(not halves, "%d of %d captures show no whole pose (first saved in %s)"
+          % (len(halves), len(captures), case.out_dir))
+    check(len(captures) >= 5, "only %d captures while the keys came" % len(captures))
+    print("%d captures while %d keys came, each a whole pose" % (len(captures), len(tokens)))
+
+
+def case_jointed_arm_mouse_leaves(case):
+    """A pointer that leaves the window fast leaves the arm where the last
+    position inside put it, not at the edge or corner where it left."""
+    with case.xvfb() as xvfb:
+        app = case.start(xvfb, "jointed_arm")
+        left, top, width, height = app.geometry()
+        screen_width, screen_height = xvfb.size
+        # A position inside, then a jump to a point of the screen outside.
+        # (The pointer starts at the screen's centre, where a move to it
+        # would never be reported.)
+        for inside, outside in [((90, 450), (0, 0)), ((400, 300), (screen_width - 1, screen_height - 1)),
+                                ((700, 100), (left + 700, 0)), ((37, 580), (0, top + 300))]:
+            expected = case.snapshot("jointed_arm", frames=2, mouse=inside)
+            name = "jointed_arm_left_from_%d_%d" % inside
+            app.move_mouse(*inside)
+            harness.wait_for_picture(app, expected, case.out_dir, name)
+            xvfb.xdotool("mousemove", "--sync", *map(str, outside))
+            time.sleep(0.5)  # many frames
+            harness.wait_for_picture(app, expected, case.out_dir, name, timeout=0)
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
+# --- The window's scale ---------------------------------------------------------
+
+# A screen that holds a 640 x 480 client area twice, not three times, a side.
+SCALE_SCREEN = (1400, 1000)
+
+
+def complaint(program, value):
+    return '%s: MECANISME_SCALE="%s" is ignored: the window scale is a whole number from 1 to 8' % (
+        program, value)
+
+
+# The scale settings (environment, and X resources or None), the scale each
+# gives backhoe on SCALE_SCREEN, and whether a bad MECANISME_SCALE is told.
+SCALE_SETTINGS = [
+    ({}, None, 1, False),
+    ({"MECANISME_SCALE": "2"}, None, 2, False),
+    ({"MECANISME_SCALE": "1", "GDK_SCALE": "2"}, "Xft.dpi:\t192\n", 1, False),
+    ({"GDK_SCALE": "2"}, None, 2, False),
+    ({}, "Xft.dpi:\t192\n", 2, False),
+    ({}, "Xft.dpi:\t96\n", 1, False),
+    # Bad values are passed over: the scale is what it would otherwise be.
+    ({"MECANISME_SCALE": "0"}, None, 1, True),
+    ({"MECANISME_SCALE": "9"}, None, 1, True),
+    ({"MECANISME_SCALE": "-1"}, None, 1, True),
+    ({"MECANISME_SCALE": "2x", "GDK_SCALE": "2"}, None, 2, True),
+    ({"MECANISME_SCALE": ""}, "Xft.dpi:\t192\n", 2, True),
+    # More than the screen holds: the largest scale that fits.
+    ({"MECANISME_SCALE": "3"}, None, 2, False),
+    ({"MECANISME_SCALE": "8"}, None, 2, False),
+]
+
+
+def case_scale_settings(case):
+    """The window's scale comes from MECANISME_SCALE, else GDK_SCALE, else
+    the X resource Xft.dpi, and is at most what the screen holds; a bad
+    MECANISME_SCALE is told in one line and passed over. The window is
+    centred at every scale."""
+    program = "backhoe"
+    entry = case.programs[program]
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        for env, resources, scale, complains in SCALE_SETTINGS:
+            where = "with %s%s" % (env, ", X resources %r" % resources if resources else "")
+            xvfb.set_resources(resources or "")
+            app = case.start(xvfb, program, env=env)
+            x, y, width, height = app.geometry()
+            size = (entry["width"] * scale, entry["height"] * scale)
+            check((width, height) == size,
+                  "%s: the window is %dx%d, not %dx%d" % (where, width, height, *size))
+            centred = ((SCALE_SCREEN[0] - width) // 2, (SCALE_SCREEN[1] - height) // 2)
+            check((x, y) == centred, "%s: the window is at %s, not centred at %s" % (where, (x, y), centred))
+            app.keys("Escape")
+            check(app.wait_exit(3) == 0, "%s: ESC did not end it cleanly" % where)
+            told = complaint(program, env.get("MECANISME_SCALE")) if complains else ""
+            check(app.stderr() == told, "%s: stderr %r, not %r" % (where, app.stderr(), told))
+
+
+def case_scale_picture(case):
+    """At MECANISME_SCALE=2, after real keys, the window shows the headless
+    picture with each pixel a 2 x 2 block."""
+    tokens = "p p o l l k t F2"
+    expected = case.snapshot("backhoe", tokens).scaled(2)
+    with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
+        app = case.start(xvfb, "backhoe", env={"MECANISME_SCALE": "2"})
+        app.key_tokens(tokens)
+        harness.wait_for_picture(app, expected, case.out_dir, "backhoe_scale_2")
+        app.keys("x", "Escape")
+        check(app.wait_exit(3) == 0, "backhoe did not end cleanly: %s" % app.stderr())
+
+
+def case_scale_mouse(case):
+    """At scale 2 the mouse is in page pixels: jointed_arm with the pointer at
+    window (600, 300) draws what the headless run draws with the mouse at
+    (300, 150), each pixel a 2 x 2 block."""
+    with case.xvfb(width=1700, height=1300) as xvfb:
+        app = case.start(xvfb, "jointed_arm", env={"MECANISME_SCALE": "2"})
+        for x, y in [(600, 300), (1599, 1199), (3, 1)]:
+            page = (x // 2, y // 2)
+            expected = case.snapshot("jointed_arm", frames=2, mouse=page).scaled(2)
+            app.move_mouse(x, y)
+            harness.wait_for_picture(app, expected, case.out_dir, "jointed_arm_scale_2_%d_%d" % (x, y))
+        app.keys("Escape")
+        check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
+
+
+# --- The window's icon ------------------------------------------------------------
+
+
+def case_icons(case):
+    """Each program's window carries its installed icon (desktop/icons) as
+    _NET_WM_ICON, opaque, at least 64 x 64, for a taskbar or window switcher
+    to show."""
+    with case.xvfb() as xvfb:
+        for program in case.programs:
+            app = case.start(xvfb, program)
+            icon = app.icon()
+            app.kill()
+            check(icon is not None, "%s: the window has no _NET_WM_ICON" % program)
+            picture, alpha = icon
+            size = "%dx%d" % (picture.width, picture.height)
+            check(picture.width >= 64 and picture.height >= 64, "%s: the icon is %s" % (program, size))
+            kept_path = os.path.join(SOURCE_DIR, "desktop", "icons", size, program + ".png")
+            check(os.path.exists(kept_path), "%s: no icon of %s is installed" % (program, size))
+            kept, kept_alpha = harness.read_png(kept_path)
+            check(picture == kept, "%s: the window's icon is not %s: %s" % (
+                program, kept_path, picture.differences(kept)))
+            check(alpha == (kept_alpha or b"\xff" * len(alpha)), "%s: the icon's alpha differs" % program)
+
+
+# --- Native Wayland -----------------------------------------------------------------
+
+
+def wait_for_surface(weston, app, expected, name, out_dir, timeout=10.0):
+    """Captures the compositor's output until `expected` shows in it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shown = weston.capture()
+        if shown.find(expected) is not None:
+            return
+        if not app.running():
+            raise Failure("%s ended (%d): %s" % (name, app.process.returncode, app.stderr()))
+        if time.monotonic() > deadline:
+            shown.write_ppm(os.path.join(out_dir, name + ".output.ppm"))
+            expected.write_ppm(os.path.join(out_dir, name + ".headless.ppm"))
+            raise Failure("%s: the compositor does not show the headless picture (saved in %s)"
+                          % (name, out_dir))
+        time.sleep(0.1)
+
+
+def case_wayland(case):
+    """With a Wayland compositor (weston) and no X display, backhoe opens its
+    window there: after real keys it shows the headless picture, pixel for
+    pixel, and ESC ends it. A window that gets no surface, a compositor
+    that goes away and no compositor at all each give one line and exit
+    status 1."""
+    program = "backhoe"
+    tokens = "p p o l l k t"
+    started = case.snapshot(program)
+    expected = case.snapshot(program, tokens)
+    with case.xvfb(width=1000, height=800) as xvfb, harness.Weston(xvfb, 900, 700, case.out_dir) as weston:
+        weston.focus()
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        xvfb.xdotool("key", "--delay", "30", *map(harness.keysym, tokens.split()))
+        wait_for_surface(weston, app, expected, program, case.out_dir)
+        xvfb.xdotool("key", "Escape")
+        status = app.wait_exit(3)
+        check(status == 0, "ESC ended it with status %d: %s" % (status, app.stderr()))
+        check(app.stderr() == "", "stderr: %r" % app.stderr())
+
+        # SDL's framebuffer acceleration turned off by the user: under
+        # Wayland the window then has nothing to draw on.
+        no_surface = dict(weston.program_env, SDL_FRAMEBUFFER_ACCELERATION="0")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_surface)
+        check(app.wait_exit(3) == 1, "without a surface: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith("%s: cannot open the graphics window: the window has no surface to draw on"
+                                 % program) and "\n" not in message, "without a surface: stderr %r" % message)
+
+        app = harness.Program(xvfb, case.tool(program), None, env=weston.program_env)
+        wait_for_surface(weston, app, started, program, case.out_dir)
+        weston.process.kill()
+        check(app.wait_exit(3) == 1, "the compositor killed: exit status %d" % app.process.returncode)
+        check(app.stderr() == "%s: the graphics window was lost: the display closed the connection" % program,
+              "the compositor killed: stderr %r" % app.stderr())
+
+        no_compositor = dict(weston.program_env, WAYLAND_DISPLAY="no-compositor")
+        app = harness.Program(xvfb, case.tool(program), None, env=no_compositor)
+        check(app.wait_exit(3) == 1, "no compositor: exit status %d" % app.process.returncode)
+        message = app.stderr()
+        check(message.startswith('%s: cannot open the graphics window: cannot reach the Wayland display '
+                                 '"no-compositor"' % program) and "\n" not in message,
+              "no compositor: stderr %r" % message)
 
 
 def free_display_number():
@@ -404,10 +808,20 @@ CASES = {
 for _program in PICTURE_KEYS:
     CASES[_program + ".picture"] = picture_case(_program)
 CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
+CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
+CASES["jointed_arm.paced"] = case_jointed_arm_paced
 CASES["ic_engine.speed"] = case_ic_engine_speed
+CASES["ic_engine.after_stop"] = case_ic_engine_after_stop
+CASES["cab_lift.whole_poses"] = case_cab_lift_whole_poses
+CASES["drawing_shows_at_once"] = case_drawing_shows_at_once
+CASES["scale.settings"] = case_scale_settings
+CASES["scale.picture"] = case_scale_picture
+CASES["scale.mouse"] = case_scale_mouse
+CASES["icons"] = case_icons
+CASES["wayland"] = case_wayland
 
 # Cases that measure time run alone, away from the load of other tests.
-SERIAL = {"ic_engine.speed"}
+SERIAL = {"ic_engine.speed", "ic_engine.after_stop"}
 
 
 def main():

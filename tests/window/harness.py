@@ -1,8 +1,11 @@
 """Real-window test harness: a private Xvfb per test, the programs in real SDL
 windows, real X key and mouse events through xdotool (XTEST), window captures
 through xwd, and the headless pictures of the snapshot tool to compare with.
+A Wayland compositor (weston) can run inside the Xvfb for the programs to
+open their windows on instead.
 
-Standard library only. Needs Xvfb, xdotool and xwd on the PATH.
+Standard library only. Needs Xvfb, xdotool and xwd on the PATH (and weston
+for a compositor).
 """
 
 import ctypes
@@ -14,6 +17,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 
 class Failure(Exception):
@@ -41,6 +45,34 @@ class Image:
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
+
+    def scaled(self, scale):
+        """This picture with each pixel a scale x scale block."""
+        rows = []
+        for y in range(self.height):
+            row = self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+            wide = bytearray(len(row) * scale)
+            for k in range(scale):
+                for channel in range(3):
+                    wide[3 * k + channel::3 * scale] = row[channel::3]
+            rows.append(bytes(wide) * scale)
+        return Image(self.width * scale, self.height * scale, b"".join(rows))
+
+    def find(self, other):
+        """(x, y) where `other` lies within this picture, pixel for pixel,
+        or None."""
+        first = other.rgb[:other.width * 3]
+        stride = self.width * 3
+        at = self.rgb.find(first)
+        while at >= 0:
+            x, y = (at % stride) // 3, at // stride
+            if at % 3 == 0 and x + other.width <= self.width and y + other.height <= self.height and all(
+                    self.rgb[(y + k) * stride + x * 3:(y + k) * stride + (x + other.width) * 3]
+                    == other.rgb[k * other.width * 3:(k + 1) * other.width * 3]
+                    for k in range(other.height)):
+                return x, y
+            at = self.rgb.find(first, at + 1)
+        return None
 
     def write_ppm(self, path):
         with open(path, "wb") as out:
@@ -83,6 +115,64 @@ def read_ppm(path):
     check(fields[0] == b"P6" and fields[3] == b"255", "%s is not an 8-bit binary PPM" % path)
     width, height = int(fields[1]), int(fields[2])
     return Image(width, height, data[at + 1:at + 1 + width * height * 3])
+
+
+def _unfilter_png(data, width, height, channels):
+    """The rows of an 8-bit PNG's inflated image data, with their filters
+    undone."""
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, row = data[at], bytearray(data[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                nearest = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
+                              (abs(estimate - corner), 2, corner))[2]
+                row[i] = (row[i] + nearest) & 0xFF
+            else:
+                check(kind == 0, "PNG filter %d" % kind)
+        rows.append(bytes(row))
+        previous = row
+    return rows
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG without interlacing (as libpng writes the
+    icons), as an Image and its alpha bytes (None for RGB)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
+    at, header, compressed = 8, None, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+    width, height, depth, colour, _, _, interlace = header
+    check(depth == 8 and colour in (2, 6) and interlace == 0,
+          "%s: only 8-bit RGB or RGBA PNGs without interlacing are read" % path)
+    channels = 3 if colour == 2 else 4
+    pixels = b"".join(_unfilter_png(zlib.decompress(compressed), width, height, channels))
+    if channels == 3:
+        return Image(width, height, pixels), None
+    rgb = bytearray(width * height * 3)
+    for channel in range(3):
+        rgb[channel::3] = pixels[channel::4]
+    return Image(width, height, rgb), pixels[3::4]
 
 
 def _channel_byte(mask, bytes_per_pixel, msb_first):
@@ -180,10 +270,11 @@ def programs(bin_dir):
 
 
 def display_free_env():
-    """The caller's environment without any display: programs see only what a
-    test gives them."""
+    """The caller's environment without any display or window scale: programs
+    see only what a test gives them."""
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY", "MECANISME_SCALE",
+                 "GDK_SCALE"):
         env.pop(name, None)
     return env
 
@@ -192,6 +283,17 @@ def _die_with_parent():
     """In a child before it starts: end it (SIGTERM) when the test process
     ends, even when the test is killed, so no server or program lingers."""
     ctypes.CDLL(None, use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
+
+
+def _end(process):
+    """Ends a server: SIGTERM, and SIGKILL when it lingers."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 class Xvfb:
@@ -227,13 +329,7 @@ class Xvfb:
         self.env["DISPLAY"] = self.display
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        _end(self.process)
 
     def __enter__(self):
         return self
@@ -244,18 +340,112 @@ class Xvfb:
     def xdotool(self, *args):
         return run(["xdotool", *args], env=self.env).stdout.decode().strip()
 
+    def press_keycodes(self, *keycodes):
+        """Presses the keys of these X keycodes together and releases them,
+        through XTEST: for keys no keysym reaches (xdotool sends a keysym
+        through the first keycode that has it)."""
+        x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        display = ctypes.c_void_p(x11.XOpenDisplay(self.display.encode()))
+        check(display.value, "cannot reach %s" % self.display)
+        try:
+            for code, down in [(code, 1) for code in keycodes] + [(code, 0) for code in reversed(keycodes)]:
+                check(xtest.XTestFakeKeyEvent(display, code, down, 0), "XTEST refused keycode %d" % code)
+                x11.XSync(display, 0)
+                time.sleep(0.03)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def set_resources(self, text):
+        """Sets the X server's resource database (as xrdb would)."""
+        run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text],
+            env=self.env)
+
+
+class Weston:
+    """A Wayland compositor (weston) on its X11 backend, showing its output in
+    a window of the Xvfb, which gives it a keyboard and a pointer (weston's
+    headless backend has none). Its renderer is pixman, so a client's
+    pixels reach the output unchanged. `program_env` is what a program
+    started on the Xvfb (Program) changes to find the compositor instead:
+    its socket and runtime folder, and no X display."""
+
+    def __init__(self, xvfb, width, height, log_dir):
+        check(shutil.which("weston"), "weston is not installed")
+        self.xvfb, self.size = xvfb, (width, height)
+        runtime_dir = tempfile.mkdtemp(prefix="weston-runtime-")  # made 0700
+        self.runtime_dir = runtime_dir
+        self.socket = "mecanisme-test"
+        env = dict(xvfb.env)
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+        log = open(os.path.join(log_dir, "weston.log"), "ab")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + self.socket,
+             "--width=%d" % width, "--height=%d" % height, "--idle-time=0"],
+            env=env, stdout=log, stderr=log, preexec_fn=_die_with_parent)
+        log.close()
+        self.program_env = {"DISPLAY": None, "XDG_RUNTIME_DIR": runtime_dir, "WAYLAND_DISPLAY": self.socket}
+        self.window = None
+        deadline = time.monotonic() + 15
+        try:
+            while self.window is None:
+                if self.process.poll() is not None:
+                    raise Failure("weston ended (%d) at its start: see weston.log" % self.process.returncode)
+                check(time.monotonic() < deadline, "weston's output window did not appear")
+                found = run(["xdotool", "search", "--onlyvisible", "--class", "^Weston Compositor$"],
+                            env=xvfb.env, check_status=False).stdout.split()
+                if found and os.path.exists(os.path.join(runtime_dir, self.socket)):
+                    self.window = found[0].decode()
+                time.sleep(0.1)
+        except Failure:
+            self.stop()
+            raise
+
+    def capture(self):
+        """The compositor's output as the Xvfb shows it."""
+        return parse_xwd(run(["xwd", "-id", self.window, "-silent"], env=self.xvfb.env).stdout)
+
+    def focus(self):
+        """Gives the output window the X keyboard focus, so that weston passes
+        keys on to its focused surface, and puts the pointer in the output's
+        bottom right-hand corner, which no window of the desktop shell
+        reaches, so that weston draws its cursor over no surface. Once, before
+        any surface is shown."""
+        self.xvfb.xdotool("windowfocus", "--sync", self.window)
+        corner = (str(self.size[0] - 1), str(self.size[1] - 1))
+        self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", *corner)
+
+    def stop(self):
+        _end(self.process)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
 
 class Program:
     """A program running in a real window on an Xvfb."""
 
-    def __init__(self, xvfb, binary, title, args=(), close_tool=None):
+    def __init__(self, xvfb, binary, title, args=(), close_tool=None, env=None):
+        """`env` adds to (or, for a value None, takes from) the Xvfb's
+        environment. Without a title the program has no X window to look
+        for (it shows itself elsewhere)."""
         self.xvfb, self.title, self.close_tool = xvfb, title, close_tool
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([binary, *args], env=xvfb.env, stdout=self.out,
+        program_env = dict(xvfb.env)
+        for name, value in (env or {}).items():
+            if value is None:
+                program_env.pop(name, None)
+            else:
+                program_env[name] = value
+        self.process = subprocess.Popen([binary, *args], env=program_env, stdout=self.out,
                                         stderr=self.err, preexec_fn=_die_with_parent)
-        self.window = self.find_window()
+        self.window = self.find_window() if title is not None else None
 
     def find_window(self, timeout=10):
         """The id of the program's visible window, once it has one."""
@@ -310,6 +500,22 @@ class Program:
 
     def move_mouse(self, x, y):
         self.xvfb.xdotool("mousemove", "--window", self.window, "--sync", str(x), str(y))
+
+    def icon(self):
+        """The window's _NET_WM_ICON: the first picture it holds as an Image
+        and its alpha bytes, or None when it has none."""
+        shown = run(["xprop", "-len", str(1 << 26), "-id", self.window, "-notype", "32c", "_NET_WM_ICON"],
+                    env=self.xvfb.env).stdout.decode()
+        if "=" not in shown:
+            return None
+        values = [int(word) for word in shown.split("=", 1)[1].replace(",", " ").split()]
+        width, height = values[0], values[1]
+        argb = values[2:2 + width * height]
+        check(len(argb) == width * height, "_NET_WM_ICON is cut short")
+        rgb = bytearray(width * height * 3)
+        for i, pixel in enumerate(argb):
+            rgb[i * 3:i * 3 + 3] = ((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)
+        return Image(width, height, rgb), bytes(pixel >> 24 for pixel in argb)
 
     def capture(self):
         dump = run(["xwd", "-id", self.window, "-silent"], env=self.xvfb.env).stdout

@@ -178,6 +178,31 @@ TEST_F(SdlBackendTest, MouseOnlyInsideTheClientArea) {
     EXPECT_EQ(recorder.mouse, (std::vector<std::pair<int, int>>{{0, 0}, {799, 599}}));
 }
 
+// The X server's report that the pointer left the window, as SDL hands it
+// over right before the motion it makes of it.
+void push_x_leave(SDL_SysWMmsg& message) {
+    message = SDL_SysWMmsg{};
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = LeaveNotify;
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// SDL follows a leave with a motion to where the pointer left, clamped to the
+// window's edge: no position inside.
+TEST_F(SdlBackendTest, PointerLeavingIsNoPositionInside) {
+    SDL_SysWMmsg leave;
+    push_mouse(400, 300);
+    push_x_leave(leave);
+    push_mouse(799, 599);
+    push_mouse(10, 20);  // back inside
+    poll();
+    EXPECT_EQ(recorder.mouse, (std::vector<std::pair<int, int>>{{400, 300}, {10, 20}}));
+}
+
 TEST_F(SdlBackendTest, PresentsAtMostOncePerRefresh) {
     std::vector<uint8_t> page(width * height, 1);
     uint32_t palette[256] = {};

@@ -1,7 +1,6 @@
 // `snapshot --gif` as a user runs it: the options reach the recording, the
 // last frame is the PNG of the same run, and bad input gets one line, its
 // status and no file.
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -18,6 +17,7 @@
 #include "tools/registry/registry.h"
 #include "tools/snapshot/gif_decoder_for_tests.h"
 #include "tools/snapshot/gif_recorder.h"
+#include "tools/snapshot/png_for_tests.h"
 
 namespace {
 
@@ -70,16 +70,6 @@ std::vector<uint8_t> recorded(const char* program, const gt::Script& script, int
     return bytes;
 }
 
-std::vector<uint8_t> png_rgb(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    return rgb;
-}
-
 mode_t current_umask() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -100,7 +90,7 @@ TEST_F(SnapshotTool, RecordsKeysGivenInPartsEachShownKeyMs) {
     std::vector<int> delays;
     for (const auto& frame : gif.frames) delays.push_back(frame.delay_cs);
     EXPECT_EQ(delays, (std::vector<int>{25, 25, 25, 200}));  // j changes nothing
-    EXPECT_TRUE(gif.rgb(gif.frames.size() - 1) == png_rgb(work_ / "out.png"));
+    EXPECT_TRUE(gif.rgb(gif.frames.size() - 1) == read_png((work_ / "out.png").string()).rgb);
     struct stat status {};
     ASSERT_EQ(stat((work_ / "out.gif").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~current_umask());
@@ -135,7 +125,7 @@ TEST_F(SnapshotTool, RecordsAnimationsWithKeysAndMovesAtFrames) {
         EXPECT_TRUE(bytes == recorded(c.program, c.script));
         const DecodedGif gif = decode_gif(bytes);
         ASSERT_TRUE(gif.ok);
-        EXPECT_TRUE(gif.rgb(gif.frames.size() - 1) == png_rgb(work_ / "out.png"));
+        EXPECT_TRUE(gif.rgb(gif.frames.size() - 1) == read_png((work_ / "out.png").string()).rgb);
     }
 }
 
@@ -157,7 +147,7 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
         {"backhoe --keys p@3 --gif out.gif", 2},
         {"backhoe --gif missing/out.gif", 1},
         {"backhoe --gif folder", 1},
-        {"ic_engine --gif folder/", 1},
+        {"gear_train --gif folder/", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -170,7 +160,7 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
 TEST_F(SnapshotTool, TakesKeyMsAtItsLimits) {
     for (const char* ms : {"20", "10000"}) {
         SCOPED_TRACE(ms);
-        ASSERT_EQ(snapshot(std::string("loco_drive --keys p --key-ms ") + ms + " --gif out.gif"), 0);
+        ASSERT_EQ(snapshot(std::string("backhoe --keys p --key-ms ") + ms + " --gif out.gif"), 0);
         const DecodedGif gif = decode_gif(read_file((work_ / "out.gif").string()));
         ASSERT_TRUE(gif.ok);
         ASSERT_EQ(gif.frames.size(), 2u);

@@ -1,8 +1,6 @@
 // The icons kept in desktop/icons/SIZExSIZE/NAME.png are what the snapshot
 // tool draws today for each program of the registry, in the state its entry
 // names, pixel for pixel.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "graph_testing.h"
 #include "tools/registry/registry.h"
 #include "tools/snapshot/icon.h"
+#include "tools/snapshot/png_for_tests.h"
 
 namespace {
 
@@ -25,18 +24,6 @@ std::vector<int> icon_sizes() {
     for (const auto& folder : fs::directory_iterator(icon_dir))
         sizes.push_back(std::stoi(folder.path().filename().string()));
     return sizes;
-}
-
-std::vector<uint8_t> read_png_rgb(const fs::path& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = int(image.width);
-    height = int(image.height);
-    return rgb;
 }
 
 void run_in_icon_state(const registry::Program& program) {
@@ -60,9 +47,8 @@ TEST_P(Icons, AreUpToDate) {
     for (int size : sizes) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         const fs::path path = icon_dir / folder / (std::string(program.name) + ".png");
-        int width = 0, height = 0;
-        const std::vector<uint8_t> kept = read_png_rgb(path, width, height);
-        EXPECT_TRUE(!kept.empty() && width == size && height == size && kept == icon_rgb(size))
+        const PngPicture kept = read_png(path.string());
+        EXPECT_TRUE(kept.width == size && kept.height == size && kept.rgb == icon_rgb(size))
             << path << " is missing or not what the program draws now; make it again with\n  build/bin/snapshot "
             << program.name << " --keys \"" << program.icon_keys << "\""
             << (program.icon_frames > 0 ? " --frames " + std::to_string(program.icon_frames) : "")

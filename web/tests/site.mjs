@@ -1,19 +1,20 @@
 // What the browser tests share: the built site served on a free loopback
-// port, headless Chromium with a desktop, a large screen and a phone, and
-// the pictures of the native snapshot tool to compare the canvas with.
+// port (site_server.mjs), headless Chromium with a desktop, a large screen
+// and a phone, and the pictures of the native snapshot tool to compare the
+// canvas with.
 //
 //   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
 //
-// The site is served by python3 -m http.server, as the README serves it. A
-// failed picture comparison leaves the canvas and the expected picture as
+// A failed picture comparison leaves the canvas and the expected picture as
 // PPM files in TEST_OUT.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const suite = path.resolve(here, "../..");
@@ -21,12 +22,6 @@ const siteDir = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/web
 const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
 const outDir = path.resolve(process.env.TEST_OUT ?? path.join(suite, "build-web/test-out"));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "web-test-"));
-
-// Flags for Chromium on a machine without network or display.
-const chromiumFlags = [
-    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-];
 
 // The screens pages are opened on.
 const screens = {
@@ -36,37 +31,22 @@ const screens = {
 };
 
 let server, browser;
-let baseUrl;
 const contexts = {};
-
-function startServer() {
-    return new Promise((resolve, reject) => {
-        server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", siteDir],
-                       { stdio: ["ignore", "pipe", "ignore"] });
-        let text = "";
-        server.stdout.on("data", (chunk) => {
-            text += chunk;
-            const found = text.match(/port (\d+)/);
-            if (found) resolve(`http://127.0.0.1:${found[1]}`);
-        });
-        server.on("exit", (status) => reject(new Error(`the web server ended (status ${status})`)));
-    });
-}
 
 export async function startSite() {
     assert.ok(fs.existsSync(path.join(siteDir, "index.html")), `no site in ${siteDir}`);
-    baseUrl = await startServer();
-    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
+    server = await serveSite(siteDir);
+    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumFlags });
 }
 
 export async function stopSite() {
     await browser?.close();
-    server?.kill();
+    await server?.stop();
     fs.rmSync(scratch, { recursive: true, force: true });
 }
 
 async function contextFor(screen) {
-    contexts[screen] ??= await browser.newContext({ ...screens[screen], baseURL: baseUrl });
+    contexts[screen] ??= await browser.newContext({ ...screens[screen], baseURL: server.url });
     return contexts[screen];
 }
 
