@@ -349,6 +349,7 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     // usual action.
     std::vector<std::string> tokens = tokens_for_key(k);
     if (tokens.empty()) return false;
+    backend->take_pressed_keys();  // the page's presses before this key come first
     backend->add_key(typed, std::move(tokens));
     return true;
 }

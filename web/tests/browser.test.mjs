@@ -381,7 +381,9 @@ describe("the address of a key-driven program's state", () => {
         await page.locator('button[data-key="t"][data-group="command"]').click();
         await typeKeys(page, "F1");
         const fragment = "#keys=p*2,l,%2C,%23,%2A,%25,P,t,F1";
-        await page.waitForFunction((f) => location.hash === f, fragment);
+        await page.waitForFunction((f) => location.hash === f, fragment, { timeout: 5000 }).catch(async () => {
+            assert.fail(`the address is ${await page.evaluate(() => location.href)}`);
+        });
         await page.reload();
         await page.waitForFunction(() => document.body.dataset.state === "running");
         await expectCanvas(page, snapshot("backhoe", { keys: "p p l , # * % P t F1" }), "backhoe-reloaded");
