@@ -496,6 +496,35 @@ describe("time controls", () => {
         await page.close();
     });
 
+    // A page whose timers stall (a tab in the background, a busy browser)
+    // leaves ic_engine behind its schedule; it goes on from where it was at
+    // its own pace instead of racing through the frames it missed. The stall
+    // is shorter than a turn of the crank (1257 frames), so frames raced
+    // through could not pass for a few frames a turn later.
+    test("ic_engine after its page stalled goes on at its own pace", async () => {
+        const page = await openProgram("ic_engine");
+        await page.waitForTimeout(300);
+        const stallMs = 1500;
+        const before = await canvasImage(page);
+        await page.evaluate((ms) => {
+            const until = performance.now() + ms;
+            while (performance.now() < until);
+        }, stallMs);
+        await page.waitForTimeout(100);
+        const after = await canvasImage(page);
+        await page.waitForTimeout(1000);
+        const later = await canvasImage(page);
+        const chain = frameChain("ic_engine", [before, after, later], "", framesSince(page, "ic_engine"));
+        const awakeMs = after.at - before.at - stallMs;
+        const rate = (chain[2] - chain[1]) / ((later.at - after.at) / 1000);
+        console.log(`ic_engine: ${chain[1] - chain[0]} frames over a ${stallMs} ms stall and ${awakeMs} ms awake, ` +
+                    `then ${rate.toFixed(0)} frames/s`);
+        assert.ok(chain[1] - chain[0] < stallMs / 2 / 2,
+                  `${chain[1] - chain[0]} frames across the stall: it raced through the frames it missed`);
+        assert.ok(rate > 500 * 0.7 && rate < 500 * 1.3, `then ${rate.toFixed(0)} frames a second, not 500`);
+        await page.close();
+    });
+
     // ic_engine is paced by the clock: at a quarter of the speed its crank
     // turns at a quarter of 2.5 rad/s. Paused, a key waits until it runs again.
     test("ic_engine at a quarter of the speed, and a key while paused", async () => {
