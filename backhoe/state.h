@@ -9,7 +9,7 @@
 namespace backhoe {
 
 constexpr int point_count = 86;
-constexpr int part_count = 8;  // parts 1..8, as the keys 1 to 8 select them
+constexpr int part_count = 8;  // numbered from 1, as the keys 1 to 8 select them
 
 // Start values, restored by reset_excavator.
 constexpr double start_boom_cylinder_stroke = 10;

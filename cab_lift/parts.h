@@ -18,8 +18,9 @@ struct Pixel {
 // above the bottom row, `part_scale` millimetres to the pixel.
 Pixel screen_point(double x, double y, int part);
 
-// Draws part 1..6 from a point set (new_pose_set or old_pose_set) with the
-// part's settings; any other part number draws nothing.
+// Draws one of the six parts, by its number from 1, from a point set
+// (new_pose_set or old_pose_set) with the part's settings; any other number
+// draws nothing.
 void draw_part(int set, int part);
 // Every part, numbers 1 to 6, from the new pose, in this order.
 void draw_all_parts();

@@ -9,7 +9,7 @@
 namespace cab_lift {
 
 constexpr int point_count = 99;  // points 1..99
-constexpr int part_count = 6;    // parts 1..6
+constexpr int part_count = 6;    // numbered from 1, as the keys 1 to 6 select them
 
 // The two point sets. The new pose is the one computed from the current
 // inputs, and between keys it is the pose on the screen; during a move the
@@ -38,7 +38,7 @@ constexpr int32_t start_part_scale = 7;
 constexpr uint16_t start_part_line_type = 0;
 constexpr uint16_t start_part_color(int part) { return static_cast<uint16_t>(part); }
 
-// Per-part arrays, indexed by part 1..6 (element 0 is unused).
+// Per-part arrays, indexed by part number from 1 (element 0 is unused).
 template <typename T>
 using PerPart = std::array<T, part_count + 1>;
 

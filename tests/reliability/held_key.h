@@ -47,8 +47,8 @@ int check_editor_hold(void (*program)(), const EditorHold& hold,
                       const std::function<std::vector<uint8_t>(long dx, long dy)>& expected);
 
 // Each part alone: the page of a reference window of the given mode after
-// `draw_alone(part)` has cleared it and drawn the part, for parts 1 to
-// `part_count` (index 0 is empty).
+// `draw_alone(part)` has cleared it and drawn the part, for every part
+// number from 1 up to `part_count` (index 0 is empty).
 std::vector<std::vector<uint8_t>> part_layers(int mode, int part_count,
                                               const std::function<void(int part)>& draw_alone);
 
