@@ -25,11 +25,20 @@ public:
     // a one-line reason.
     virtual bool open(int width, int height, const char* title, std::string& reason) = 0;
     virtual void close() = 0;
-    // Shows `pixels` (width * height palette indices) through `palette`
-    // (0x00RRGGBB per entry). May decline when the display was refreshed too
-    // recently; then returns false and the core asks again at its next wait
-    // or input check.
+    // The resolution k (1 to 8) the core draws the pages at, asked once
+    // after each successful open: each page pixel is a k x k block of the
+    // pixels `present` gets.
+    virtual int resolution() { return 1; }
+    // Shows `pixels` ((width * k) x (height * k) palette indices) through
+    // `palette` (0x00RRGGBB per entry). May decline when the display was
+    // refreshed too recently; then returns false and the core asks again at
+    // its next wait or input check.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
+    // Whether `present` would take a picture now. The core renders the
+    // visual page's waiting drawing only then, so a backend that says no
+    // while the display was refreshed too recently spares the drawing of
+    // frames nobody sees.
+    virtual bool present_due() { return true; }
     // Delivers the pending input events to `sink` without waiting.
     virtual void poll(EventSink& sink) = 0;
     // Waits `micros` microseconds (or until input arrives, if sooner).
