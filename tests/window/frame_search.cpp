@@ -3,10 +3,11 @@
 // window tests use it to place a capture of a running animation in the
 // program's own sequence of frames.
 //
-//   frame_search PROGRAM --frames N [--keys "TOKENS"] IMAGE.ppm...
+//   frame_search PROGRAM --frames N [--keys "TOKENS"] [--scale K] IMAGE.ppm...
 //
 // Prints one line per match, "IMAGE-INDEX FRAME" (index from 0, frame as the
-// platform counts shown pages, from 1). The keys are queued at the start.
+// platform counts shown pages, from 1). The keys are queued at the start;
+// the pages are drawn at resolution K (default 1).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,23 +41,27 @@ bool read_ppm(const char* path, Image& image) {
 }
 
 bool shows(const Image& image) {
-    const int width = graph_testing::width();
-    const int height = graph_testing::height();
+    const int width = graph_testing::device_width();
+    const int height = graph_testing::device_height();
     if (image.width != width || image.height != height) return false;
     uint32_t palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = graph_testing::palette_rgb(i);
     const auto& page = graph_testing::page(graph_testing::visual_page());
-    const uint8_t* rgb = image.rgb.data();
-    for (size_t i = 0; i < page.size(); ++i, rgb += 3) {
+    const auto differs = [&](size_t i) {
         const uint32_t colour = palette[page[i]];
-        if (rgb[0] != ((colour >> 16) & 0xFF) || rgb[1] != ((colour >> 8) & 0xFF) || rgb[2] != (colour & 0xFF))
-            return false;
-    }
+        const uint8_t* rgb = image.rgb.data() + 3 * i;
+        return rgb[0] != ((colour >> 16) & 0xFF) || rgb[1] != ((colour >> 8) & 0xFF) || rgb[2] != (colour & 0xFF);
+    };
+    // A sample first: most frames differ from a picture in many places.
+    for (size_t i = 0; i < page.size(); i += 61)
+        if (differs(i)) return false;
+    for (size_t i = 0; i < page.size(); ++i)
+        if (differs(i)) return false;
     return true;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: frame_search ANIMATION --frames N [--keys \"TOKENS\"] IMAGE.ppm...\n");
+    std::fprintf(stderr, "usage: frame_search ANIMATION --frames N [--keys \"TOKENS\"] [--scale K] IMAGE.ppm...\n");
     return 2;
 }
 
@@ -72,6 +77,9 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             script.frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            script.resolution = std::atoi(argv[++i]);
+            if (script.resolution < 1 || script.resolution > 8) return usage();
         } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
             try {
                 script.tokens(argv[++i], 0);
