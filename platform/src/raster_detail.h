@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/src/page.h"
 
@@ -39,12 +40,12 @@ inline void plot(uint8_t* pixel, uint8_t colour) {
         *pixel = colour;
 }
 
-// A run of `count` pixels `stride` bytes apart; a row of them in copy mode
-// is one fill.
+// A run of `count` pixels `stride` bytes apart; a long row of them in copy
+// mode is one fill (a short one costs less than the call).
 template <bool Xor>
 inline void plot_run(uint8_t* pixel, std::ptrdiff_t stride, i64 count, uint8_t colour) {
-    if (!Xor && stride == 1) {
-        std::fill_n(pixel, count, colour);
+    if (!Xor && stride == 1 && count > 32) {
+        std::memset(pixel, colour, static_cast<size_t>(count));
         return;
     }
     for (i64 i = 0; i < count; ++i, pixel += stride) plot<Xor>(pixel, colour);

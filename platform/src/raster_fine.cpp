@@ -24,26 +24,35 @@ using namespace raster_detail;
 constexpr i64 max_pen_width = 4096;
 
 // The largest s with s * s <= n (n >= 0).
-i64 isqrt_floor(i128 n) {
+template <typename Int>
+i64 isqrt_floor(Int n) {
     i64 s = static_cast<i64>(std::sqrt(static_cast<double>(n)));
-    while (s > 0 && i128(s) * s > n) --s;
-    while (i128(s + 1) * (s + 1) <= n) ++s;
+    while (s > 0 && Int(s) * s > n) --s;
+    while (Int(s + 1) * (s + 1) <= n) ++s;
     return s;
 }
 
 // The smallest s >= 0 with s * s >= n.
-i64 isqrt_ceil(i128 n) {
+i64 isqrt_ceil(i64 n) {
     if (n <= 0) return 0;
     const i64 s = isqrt_floor(n);
-    return i128(s) * s < n ? s + 1 : s;
+    return s * s < n ? s + 1 : s;
 }
+
+// floor(num / den) and ceil(num / den) for den > 0, in 64 bits whenever
+// the numerator fits: a 128-bit division is a library call.
+i64 floor_of(i128 num, i64 den) {
+    const bool narrow = num >= INT64_MIN && num <= INT64_MAX;
+    return narrow ? floor_div<i64>(static_cast<i64>(num), den) : floor_div<i128>(num, den);
+}
+i64 ceil_of(i128 num, i64 den) { return -floor_of(-num, den); }
 
 // floor((num + i * step) / den) for i = 0, 1, 2, ..., one step at a time
 // without a division per step (den > 0).
 struct SteppedFloor {
     i64 q, r, dq, dr, den;
     SteppedFloor(i128 num, i64 step, i64 den) : den(den) {
-        q = floor_div<i128>(num, den);
+        q = floor_of(num, den);
         r = static_cast<i64>(num - i128(q) * den);
         dq = floor_div<i64>(step, den);
         dr = step - dq * den;
@@ -115,6 +124,33 @@ private:
     uint8_t colour_;
 };
 
+// The rectangle of the line's pixels at majors x minors, a row of memory at
+// a time.
+template <bool Xor>
+void fill_rectangle(Page& page, const LineAxes& a, Span majors, Span minors, uint8_t colour) {
+    if (majors.empty() || minors.empty()) return;
+    const bool x_major = a.major_stride == 1;
+    const Span rows = x_major ? minors : majors, columns = x_major ? majors : minors;
+    for (i64 row = rows.lo; row <= rows.hi; ++row)
+        plot_run<Xor>(page.pixels + row * page.width + columns.lo, 1, columns.hi - columns.lo + 1, colour);
+}
+
+// A level line (horizontal or vertical): its band across is exactly the
+// rows of its start cap, so it is the rectangle of those rows over its
+// columns first .. last, drawn a run of the pattern's drawn steps at a time.
+template <bool Xor>
+void draw_level(Page& page, const LineAxes& a, i64 first, i64 last, Span rows, uint16_t pattern, uint8_t colour) {
+    const i64 k = page.k;
+    i64 run_first = 0;
+    bool running = false;
+    for (i64 page_column = first / k; page_column <= last / k + 1; ++page_column) {
+        const bool drawn = page_column <= last / k && pattern_bit(pattern, std::abs(page_column - a.pm));
+        if (drawn && !running) run_first = std::max(first, page_column * k);
+        if (!drawn && running) fill_rectangle<Xor>(page, a, {run_first, std::min(last, page_column * k - 1)}, rows, colour);
+        running = drawn;
+    }
+}
+
 // The band of a pen `width` page pixels wide along the segment between the
 // centres of the end blocks, over the columns of the page pixels from the
 // start's up to the one before the end's (the end's column is the end
@@ -126,7 +162,6 @@ template <bool Xor>
 void draw_band(Page& page, const LineAxes& a, i64 width, uint16_t pattern, uint8_t colour) {
     const i64 k = page.k;
     const i64 before = width / 2, after = width - 1 - width / 2;
-    const DeviceSpan start_columns = blocks_of(a.pm, a.pm, int(k));
     const DeviceSpan start_rows = blocks_of(a.pn - before, a.pn + after, int(k));
     const Span visible{a.minor_lo, a.minor_hi};
     const Span cap = intersect({start_rows.first, start_rows.last}, visible);
@@ -143,14 +178,18 @@ void draw_band(Page& page, const LineAxes& a, i64 width, uint16_t pattern, uint8
     const i64 first = std::max(a.major_lo, reversed ? k * (a.qm + 1) : k * a.pm);
     const i64 last = std::min(a.major_hi, reversed ? k * a.pm + k - 1 : k * a.qm - 1);
     if (first > last) return;
+    if (dn == 0) return draw_level<Xor>(page, a, first, last, cap, pattern, colour);
     ColumnWriter<Xor> writer(page, a, colour);
 
     // A pixel centre (m, n), doubled and taken from the centre line's start
     // (vm, vn), is in the band when its distance across the line is at most
     // half the band's width, |vm dn - vn dm| <= width k |d| (as whole
     // numbers: <= s), and its place along the line lies between the two
-    // centres, 0 <= vm dm + vn dn <= 2k |d|^2. For a column both give a span
-    // of n; the spans' ends move by fixed steps from column to column.
+    // centres, 0 <= vm dm + vn dn <= t = 2k |d|^2. For a column the first
+    // gives a span of n whose ends move by fixed steps from column to column.
+    // The second cuts the band only within width k (doubled) of either
+    // centre, where the span's far end reaches no further than that behind
+    // or beyond the centre; elsewhere it holds for the whole span.
     const i128 length2 = i128(dm) * dm + i128(dn) * dn;
     const i64 s = isqrt_floor(i128(width) * width * k * k * length2);
     const i128 t = 2 * k * length2;
@@ -158,30 +197,31 @@ void draw_band(Page& page, const LineAxes& a, i64 width, uint16_t pattern, uint8
     // Across: vn dm in [vm dn - s, vm dn + s], vn = 2n - centre_n.
     SteppedCeil across_lo(i128(vm0) * dn - s + i128(centre_n) * dm, 2 * dn, 2 * dm);
     SteppedFloor across_hi(i128(vm0) * dn + s + i128(centre_n) * dm, 2 * dn, 2 * dm);
-    // Along, for a sloped line: vn dn in [-vm dm, t - vm dm].
+    // Along: vn dn in [-vm dm, t - vm dm].
     const i64 e = dn < 0 ? -dn : dn;
-    const i128 along_low = dn > 0 ? -i128(vm0) * dm : i128(vm0) * dm - t;
-    const i128 along_high = dn > 0 ? t - i128(vm0) * dm : i128(vm0) * dm;
-    const i64 along_step = dn > 0 ? -2 * dm : 2 * dm;
-    SteppedCeil along_lo(along_low + i128(centre_n) * e, along_step, 2 * std::max<i64>(e, 1));
-    SteppedFloor along_hi(along_high + i128(centre_n) * e, along_step, 2 * std::max<i64>(e, 1));
+    const auto along = [&](i64 vm) -> Span {
+        const i128 low = dn > 0 ? -i128(vm) * dm : i128(vm) * dm - t;
+        const i128 high = dn > 0 ? t - i128(vm) * dm : i128(vm) * dm;
+        return {ceil_of(low + i128(centre_n) * e, 2 * e), floor_of(high + i128(centre_n) * e, 2 * e)};
+    };
+    const i64 reach = width * k;
+    const i128 far_end = 2 * k * i128(dm) - reach;
 
+    i64 page_column = first / k, within = first % k;  // first >= 0: the box lies in the page
+    bool drawn = pattern_bit(pattern, std::abs(page_column - a.pm));
     for (i64 column = first, vm = vm0; column <= last; ++column, vm += 2) {
-        const i64 step = column / k - a.pm;  // the pattern's step: page columns from the start
-        if (pattern_bit(pattern, step < 0 ? -step : step)) {
-            Span band{1, 0};
-            // A level line is cut along by whole columns.
-            if (dn != 0 || (vm >= 0 && vm <= 2 * k * dm)) {
-                band = intersect({across_lo.value(), across_hi.q}, visible);
-                if (dn != 0) band = intersect(band, {along_lo.value(), along_hi.q});
-            }
-            const bool at_start = column >= start_columns.first && column <= start_columns.last;
-            writer.write(column, band, at_start ? cap : Span{1, 0});
+        if (drawn) {
+            Span band = intersect({across_lo.value(), across_hi.q}, visible);
+            if (vm < reach || vm > far_end) band = intersect(band, along(vm));
+            writer.write(column, band, page_column == a.pm ? cap : Span{1, 0});
         }
         across_lo.advance();
         across_hi.advance();
-        along_lo.advance();
-        along_hi.advance();
+        if (++within == k) {
+            within = 0;
+            ++page_column;
+            drawn = pattern_bit(pattern, std::abs(page_column - a.pm));
+        }
     }
 }
 
@@ -236,9 +276,9 @@ void draw_ring(Page& page, const Box& box, i64 cx, i64 cy, i64 r, const Pen& pen
     const i64 bottom = std::min(box.y2, floor_div<i64>(centre_y + outer - 1, 2));
     for (i64 row = top; row <= bottom; ++row) {
         const i64 v = 2 * row - centre_y;
-        const i64 u_out = isqrt_floor(i128(outer) * outer - i128(v) * v - 1);
+        const i64 u_out = isqrt_floor(outer * outer - v * v - 1);
         const i64 left = ceil_div<i64>(centre_x - u_out, 2), right = floor_div<i64>(centre_x + u_out, 2);
-        const i128 inside = i128(inner) * inner - i128(v) * v;
+        const i64 inside = inner * inner - v * v;
         if (inside <= 0) {
             draw_ring_row<Xor>(page, row, intersect({left, right}, visible), centre_x, v, patterned, pen);
             continue;
