@@ -1,5 +1,6 @@
 #include "platform/src/drawing_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/src/text.h"
@@ -29,8 +30,63 @@ void DrawingList::clear_page(int width, int height, uint8_t background) {
     whole_picture_ = true;
 }
 
-void DrawingList::render(Page& page) {
+namespace {
+
+ClipRect united(const ClipRect& a, const ClipRect& b) {
+    if (a.x2 < a.x1 || a.y2 < a.y1) return b;
+    if (b.x2 < b.x1 || b.y2 < b.y1) return a;
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+ClipRect cut(const ClipRect& a, const ClipRect& b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// Page pixels a drawing may set, with a page pixel to spare on each side for
+// a line's band at k; a text's by its cells and as much again around them
+// for the ink a font may put outside them.
+ClipRect reach_of(const Drawing& d) {
+    switch (d.kind) {
+    case Drawing::Kind::Line: {
+        const int spare = std::max(d.pen.thickness, 1) + 1;
+        return {std::min(d.x1, d.x2) - spare, std::min(d.y1, d.y2) - spare, std::max(d.x1, d.x2) + spare,
+                std::max(d.y1, d.y2) + spare};
+    }
+    case Drawing::Kind::Circle:
+        return {d.x1 - d.x2 - 1, d.y1 - d.x2 - 1, d.x1 + d.x2 + 1, d.y1 + d.x2 + 1};
+    case Drawing::Kind::Text: {
+        const int h = d.cell_height, around = d.advance + 2 * h;
+        if (d.direction % 360 == 0) return {d.x1 - h, d.y1 - h, d.x1 + d.advance + h, d.y1 + 2 * h};
+        return {d.x1 - around, d.y1 - around, d.x1 + around, d.y1 + around};
+    }
+    case Drawing::Kind::Bar: break;
+    }
+    return {std::min(d.x1, d.x2), std::min(d.y1, d.y2), std::max(d.x1, d.x2), std::max(d.y1, d.y2)};
+}
+
+// Whether the drawing fills the whole page in one colour, and which.
+bool fills_page(const Drawing& d, int width, int height, uint8_t& colour) {
+    const ClipRect whole{0, 0, width - 1, height - 1};
+    if (d.kind != Drawing::Kind::Bar || (d.fill_pattern != 0 && d.fill_pattern != 1)) return false;
+    if (cut(reach_of(d), whole) != whole || cut(d.clip, whole) != whole) return false;
+    colour = d.fill_pattern == 0 ? d.background : d.pen.colour;
+    return true;
+}
+
+}  // namespace
+
+void DrawingList::render(Page& page, DrawnArea& area) {
+    const ClipRect whole{0, 0, page.width / page.k - 1, page.height / page.k - 1};
     for (const Drawing& d : drawings_) {
+        uint8_t colour;
+        if (fills_page(d, whole.x2 + 1, whole.y2 + 1, colour)) {
+            // Outside the drawn part the page has the colour already.
+            const ClipRect& fill = area.known && area.colour == colour ? area.drawn : whole;
+            raster_bar(page, whole, fill.x1, fill.y1, fill.x2, fill.y2, 1, colour, colour);
+            area = {true, colour, {}};
+            continue;
+        }
+        area.drawn = united(area.drawn, cut(cut(reach_of(d), d.clip), whole));
         switch (d.kind) {
         case Drawing::Kind::Bar:
             raster_bar(page, d.clip, d.x1, d.y1, d.x2, d.y2, d.fill_pattern, d.pen.colour, d.background);

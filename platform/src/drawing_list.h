@@ -26,9 +26,20 @@ struct Drawing {
     int fill_pattern = 0;    // Bar
     uint8_t background = 0;  // Bar
     int font = 0, cell_height = 0, direction = 0;  // Text
+    int advance = 0;       // Text: its length along the baseline
     uint32_t text_at = 0;  // Text: where its bytes start in the list's store
 
     bool operator==(const Drawing&) const = default;
+};
+
+// What a page's memory holds outside the part drawn on since the page was
+// last filled whole: one colour, so that the next clear to that colour need
+// only fill the drawn part again (an animation's clear costs the area its
+// frames cover, not the whole page at every resolution).
+struct DrawnArea {
+    bool known = false;  // outside `drawn` the memory is all `colour`
+    uint8_t colour = 0;
+    ClipRect drawn;  // page pixels, empty when nothing was drawn
 };
 
 class DrawingList {
@@ -41,8 +52,9 @@ public:
     void add_text(Drawing drawing, const char* text);
     // What was waiting is dropped: the whole page becomes `background`.
     void clear_page(int width, int height, uint8_t background);
-    // Everything, then the list is empty.
-    void render(Page& page);
+    // Everything onto the page whose memory `area` describes (and keeps
+    // describing), then the list is empty.
+    void render(Page& page, DrawnArea& area);
     void forget();
 
     size_t size() const { return drawings_.size(); }

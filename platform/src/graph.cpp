@@ -62,8 +62,9 @@ struct Core : EventSink {
     bool busy = false;
     int64_t last_shown = 0;         // when the window last got a picture
     int64_t last_refresh_wait = 0;  // when WaitForRefresh last returned
-    // Each page's drawing not yet in its memory.
+    // Each page's drawing not yet in its memory, and what its memory holds.
     DrawingList pending[4];
+    DrawnArea areas[4];
     // The drawing of the picture the window shows, when a list alone made it
     // (valid); a picture drawn again the same need not be shown again.
     DrawingList shown;
@@ -122,7 +123,7 @@ void render_page(int number) {
     auto& v = core.view;
     if (core.pending[number].size() == 0) return;
     Page page{v.width * v.resolution, v.height * v.resolution, v.pages[number].data(), v.resolution};
-    core.pending[number].render(page);
+    core.pending[number].render(page, core.areas[number]);
 }
 
 DrawingList& active_list() { return core.pending[core.view.active_page]; }
@@ -263,6 +264,7 @@ void InitGraph(int driver, int mode, const char* title) {
     v.resolution = std::clamp(core.backend->resolution(), 1, max_resolution);
     const size_t device_pixels = size_t(v.width) * v.resolution * v.height * v.resolution;
     for (auto& page : v.pages) page.assign(device_pixels, BLACK);
+    for (auto& area : core.areas) area = {true, BLACK, {}};
     for (auto& list : core.pending) {
         list.forget();
         list.reserve(pending_drawings + 1, pending_text_bytes + 1);
@@ -482,8 +484,9 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     drawn.font = s.font;
     drawn.cell_height = text_cell_height(s.text_size);
     drawn.direction = s.text_direction;
+    drawn.advance = text_advance(text ? text : "", s.font, drawn.cell_height);
     record(drawn, text ? text : "");
-    const int advance = text_advance(text ? text : "", s.font, drawn.cell_height);
+    const int advance = drawn.advance;
     // The end of the text along its baseline.
     const BaselineStep step = baseline_step(s.text_direction);
     v.current_x = to_pixel(x + advance * step.x);
