@@ -35,13 +35,11 @@ constexpr i64 short_walk = 32;
 // start: k(i) = floor((2 i a + n - 1) / (2 n)). That is the sequence of the
 // classic incremental error walk, but any step can be reached directly,
 // which is what lets a clipped line start at its first visible pixel.
-struct LineWalk {
+struct LineWalk : LineFrame {
     i64 n = 0, a = 0;            // steps along the major axis, extent along the minor one
     bool narrow = false;         // n < 2^30 (and so a): every product below fits 64 bits
     i64 major0 = 0, minor0 = 0;  // start point
     int major_sign = 1, minor_sign = 1;
-    i64 major_lo = 0, major_hi = 0, minor_lo = 0, minor_hi = 0;  // visible range of each axis
-    std::ptrdiff_t major_stride = 0, minor_stride = 0;           // memory step of +1 along each
 
     // The first and the last step whose minor offset k lies in [k_lo, k_hi];
     // false when none does.
@@ -359,12 +357,7 @@ __attribute__((noinline)) void cut_line(Page& page, const Box& box, int x1, int 
     w.minor0 = x_major ? y1 : x1;
     w.major_sign = (x_major ? dx : dy) < 0 ? -1 : 1;
     w.minor_sign = (x_major ? dy : dx) < 0 ? -1 : 1;
-    w.major_lo = x_major ? box.x1 : box.y1;
-    w.major_hi = x_major ? box.x2 : box.y2;
-    w.minor_lo = x_major ? box.y1 : box.x1;
-    w.minor_hi = x_major ? box.y2 : box.x2;
-    w.major_stride = x_major ? 1 : page.width;
-    w.minor_stride = x_major ? page.width : 1;
+    static_cast<LineFrame&>(w) = line_frame(box, x_major, page.width);
     // A pen of width t covers minor offsets -t/2 .. t-1-t/2 around the line.
     const bool thin = pen.thickness <= 1;
     const i64 width = thin ? 1 : pen.thickness;

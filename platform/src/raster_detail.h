@@ -65,6 +65,18 @@ inline Box visible_box(const Page& page, const ClipRect& clip) {
             std::min<i64>(y.last, page.height - 1)};
 }
 
+// The box and the page's memory seen along a line's own axes: major the
+// axis of the line's larger extent (x on a tie), minor the other.
+struct LineFrame {
+    i64 major_lo = 0, major_hi = 0, minor_lo = 0, minor_hi = 0;  // visible range of each axis
+    std::ptrdiff_t major_stride = 0, minor_stride = 0;           // memory step of +1 along each
+};
+
+inline LineFrame line_frame(const Box& box, bool x_major, int page_width) {
+    return {x_major ? box.x1 : box.y1, x_major ? box.x2 : box.y2, x_major ? box.y1 : box.x1,
+            x_major ? box.y2 : box.x2, x_major ? 1 : page_width, x_major ? page_width : 1};
+}
+
 // --- A circle's outline at k = 1 ----------------------------------------------
 
 // The outline is built from one octant: for x = 0, 1, ... while x <= y, the

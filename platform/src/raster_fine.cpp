@@ -88,10 +88,8 @@ Span intersect(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.
 // A line in its own axes: major the axis of the larger extent (x on a tie),
 // minor the other; page coordinates of its ends, and how the device box and
 // the memory look along each axis.
-struct LineAxes {
-    i64 pm, pn, qm, qn;                // start and end, major and minor
-    i64 major_lo, major_hi, minor_lo, minor_hi;  // the device box
-    std::ptrdiff_t major_stride, minor_stride;
+struct LineAxes : LineFrame {
+    i64 pm = 0, pn = 0, qm = 0, qn = 0;  // start and end, major and minor
 };
 
 // The pixels of one column of the line: the band's span together with the
@@ -303,12 +301,7 @@ void fine_line(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2,
     axes.pn = x_major ? y1 : x1;
     axes.qm = x_major ? x2 : y2;
     axes.qn = x_major ? y2 : x2;
-    axes.major_lo = x_major ? box.x1 : box.y1;
-    axes.major_hi = x_major ? box.x2 : box.y2;
-    axes.minor_lo = x_major ? box.y1 : box.x1;
-    axes.minor_hi = x_major ? box.y2 : box.x2;
-    axes.major_stride = x_major ? 1 : page.width;
-    axes.minor_stride = x_major ? page.width : 1;
+    static_cast<LineFrame&>(axes) = line_frame(box, x_major, page.width);
     const i64 width = std::clamp<i64>(pen.thickness, 1, max_pen_width);
     if (pen.exclusive_or)
         draw_band<true>(page, axes, width, pen.pattern, pen.colour);
