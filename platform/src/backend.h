@@ -7,6 +7,11 @@
 
 #include "platform/src/keys.h"
 
+// One refresh of a 60 Hz display, the most common rate: the period kept
+// where no display tells its own (no window open, the browser, the headless
+// backend, a screen mode that gives no rate).
+constexpr int64_t default_refresh_micros = 16'667;
+
 // What a backend reports back while it looks at its input.
 class EventSink {
 public:

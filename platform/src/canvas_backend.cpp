@@ -54,7 +54,6 @@
 
 namespace {
 
-constexpr int64_t display_frame_micros = 16'667;
 // How often a paused program looks whether it may go on.
 constexpr int64_t paused_look_micros = 10'000;
 
@@ -229,7 +228,7 @@ public:
     // The browser gives a page no clock of processor time; while the program
     // runs, its thread does nothing else, so real time stands in.
     int64_t cpu_micros() override { return real_micros(); }
-    int64_t refresh_micros() override { return display_frame_micros; }
+    int64_t refresh_micros() override { return default_refresh_micros; }
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
@@ -315,7 +314,7 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     asked_pixels_ = pixels;
     asked_palette_ = palette;
     unshown_ = true;
-    if (replaying_ || real_micros() - last_present_ < display_frame_micros) return false;
+    if (replaying_ || real_micros() - last_present_ < default_refresh_micros) return false;
     show(pixels, palette);
     return true;
 }
@@ -439,7 +438,7 @@ void CanvasBackend::poll(EventSink& sink) {
     if (!open_) return;
     // A program that draws frame after frame without waiting still lets the
     // browser paint and deliver input once a display frame.
-    if (real_micros() - last_yield_ >= display_frame_micros) sleep(0);
+    if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
     follow_time_controls();
     deliver_input(sink);
     // Paused, the program waits here, showing its last page, its keys queued.

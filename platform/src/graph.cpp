@@ -23,8 +23,6 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
-// The refresh WaitForRefresh keeps to without a window: 60 Hz.
-constexpr int64_t closed_refresh_micros = 16'667;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -463,7 +461,7 @@ void WaitUntilMicros(int64_t micros) {
 
 void WaitForRefresh() {
     if (!core.view.open) {
-        WaitUntilMicros(ClockMicros() + closed_refresh_micros);
+        WaitUntilMicros(ClockMicros() + default_refresh_micros);
         return;
     }
     service();
