@@ -393,7 +393,7 @@ void CanvasBackend::deliver_input(EventSink& sink) {
     take_pressed_keys();
     while (!keys_.empty() && !(replaying_ && sink.keys_queued())) {
         PendingKey& next = keys_.front();
-        if (next.key.pressed) {
+        if (next.key.through_key_table) {
             sink.key_event(next.key.event);
         } else {
             sink.key_codes(next.key.codes, next.key.count);
