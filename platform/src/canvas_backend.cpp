@@ -224,7 +224,7 @@ public:
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override;
-    void frame_shown() override;
+    void visual_page_set() override;
     // The browser gives a page no clock of processor time; while the program
     // runs, its thread does nothing else, so real time stands in.
     int64_t cpu_micros() override { return real_micros(); }
@@ -428,7 +428,7 @@ void CanvasBackend::set_clock_rate(double rate) {
 
 // A step ends as the frame it ran for is shown: the clock stands still from
 // this very moment.
-void CanvasBackend::frame_shown() {
+void CanvasBackend::visual_page_set() {
     if (!stepping_) return;
     stepping_ = false;
     follow_time_controls();

@@ -249,7 +249,7 @@ void SetVisualPage(int page) {
     trace_call("SetVisualPage", long(page));
     core.view.visual_page = valid_page(page);
     core.changed = true;
-    if (core.view.open) core.backend->frame_shown();
+    if (core.view.open) core.backend->visual_page_set();
 }
 
 void ClearDevice() {
