@@ -47,10 +47,10 @@
 #include <vector>
 
 #include "platform/src/backend.h"
+#include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
 #include "platform/src/palette_expand.h"
-#include "platform/src/utf8.h"
 
 namespace {
 
@@ -161,52 +161,6 @@ EM_JS(int, take_time_steps, (), {
     controls.steps = 0;
     return steps;
 });
-
-// The key of a KeyboardEvent, from its `key` (what the key means in the
-// user's layout, Shift and NumLock applied) and its `code` (where it is on
-// the keyboard). Letters follow the layout, as in the window backend;
-// digits go by their place, so Shift+1 is still the key 1.
-KeyId key_of(std::string_view key, std::string_view code, bool ctrl_or_alt) {
-    struct Named {
-        std::string_view key;
-        KeyId id;
-    };
-    static constexpr Named named[] = {
-        {"Escape", KeyId::Escape},     {"Enter", KeyId::Enter},       {"Backspace", KeyId::Backspace},
-        {"Tab", KeyId::Tab},           {"F1", KeyId::F1},             {"F2", KeyId::F2},
-        {"F3", KeyId::F3},             {"F4", KeyId::F4},             {"F5", KeyId::F5},
-        {"F6", KeyId::F6},             {"F7", KeyId::F7},             {"F8", KeyId::F8},
-        {"F9", KeyId::F9},             {"F10", KeyId::F10},           {"F11", KeyId::F11},
-        {"F12", KeyId::F12},           {"Home", KeyId::Home},         {"ArrowUp", KeyId::Up},
-        {"PageUp", KeyId::PageUp},     {"ArrowLeft", KeyId::Left},    {"Clear", KeyId::Keypad5},
-        {"ArrowRight", KeyId::Right},  {"End", KeyId::End},           {"ArrowDown", KeyId::Down},
-        {"PageDown", KeyId::PageDown}, {"Insert", KeyId::Insert},     {"Delete", KeyId::Delete},
-        {"Pause", KeyId::Pause},       {"ContextMenu", KeyId::Application},
-        {"Shift", KeyId::Shift},       {"Control", KeyId::Ctrl},      {"Alt", KeyId::Alt},
-    };
-    // The keypad's operators, and its point while NumLock is on.
-    static constexpr Named keypad[] = {
-        {"NumpadMultiply", KeyId::KeypadMultiply}, {"NumpadAdd", KeyId::KeypadPlus},
-        {"NumpadSubtract", KeyId::KeypadMinus},    {"NumpadDivide", KeyId::KeypadDivide},
-        {"NumpadDecimal", KeyId::KeypadDecimal},
-    };
-    for (const Named& n : named)
-        if (key == n.key) return n.id;
-    for (const Named& n : keypad)
-        if (code == n.key) return n.id;
-    if (code == "Space") return KeyId::Space;
-    if (code.size() == 6 && code.substr(0, 5) == "Digit") {
-        const char digit = code[5];
-        return digit == '0' ? KeyId::Digit0 : static_cast<KeyId>(static_cast<int>(KeyId::Digit1) + (digit - '1'));
-    }
-    char letter = 0;
-    if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')))
-        letter = static_cast<char>(key[0] | 0x20);
-    else if (ctrl_or_alt && code.size() == 4 && code.substr(0, 3) == "Key")  // Alt may type another sign
-        letter = static_cast<char>(code[3] | 0x20);
-    if (letter != 0) return static_cast<KeyId>(static_cast<int>(KeyId::A) + (letter - 'a'));
-    return KeyId::Character;
-}
 
 // A key on its way to the program: typed, pressed on the page or replayed,
 // `count` times over.
@@ -333,20 +287,19 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* backend = static_cast<CanvasBackend*>(self);
-    const std::string_view key(event->key, strnlen(event->key, sizeof event->key));
-    const std::string_view code(event->code, strnlen(event->code, sizeof event->code));
+    BrowserKey browser;
+    browser.key = std::string_view(event->key, strnlen(event->key, sizeof event->key));
+    browser.code = std::string_view(event->code, strnlen(event->code, sizeof event->code));
+    browser.shift = event->shiftKey;
+    browser.ctrl = event->ctrlKey;
+    browser.alt = event->altKey;
     TokenKey typed;
-    KeyEvent& k = typed.event;
-    k.shift = event->shiftKey;
-    k.ctrl = event->ctrlKey;
-    k.alt = event->altKey;
-    k.key = key_of(key, code, k.ctrl || k.alt);
-    k.typed = single_code_point(key);  // -1 for a key's name ("Enter", "Dead")
+    typed.event = browser_key_event(browser);
     // A key that gives the program a code is the program's: the browser
     // does not act on it as well (Tab moving the focus, F1 opening help,
     // Space and the arrows scrolling). Keys that give nothing keep their
     // usual action.
-    std::vector<std::string> tokens = tokens_for_key(k);
+    std::vector<std::string> tokens = tokens_for_key(typed.event);
     if (tokens.empty()) return false;
     backend->take_pressed_keys();  // the page's presses before this key come first
     backend->add_key(typed, std::move(tokens));
