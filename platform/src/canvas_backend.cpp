@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "platform/src/backend.h"
+#include "platform/src/canvas_clock.h"
 #include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
@@ -150,8 +151,7 @@ EM_JS(int, time_paused, (), {
 });
 
 EM_JS(double, time_speed, (), {
-    const speed = Module.timeControls ? Number(Module.timeControls.speed) : 1;
-    return speed > 0 ? speed : 1;
+    return Module.timeControls ? Number(Module.timeControls.speed) : 1;
 });
 
 EM_JS(int, take_time_steps, (), {
@@ -161,6 +161,20 @@ EM_JS(int, take_time_steps, (), {
     controls.steps = 0;
     return steps;
 });
+
+// The programs' clock learns real time from the browser and follows the
+// page's controls.
+class BrowserTime final : public PageTime {
+public:
+    int64_t real_micros() override { return ::real_micros(); }
+    TimeControls look() override {
+        TimeControls controls;
+        controls.paused = time_paused() != 0;
+        controls.speed = time_speed();
+        controls.new_steps = take_time_steps();
+        return controls;
+    }
+};
 
 // A key on its way to the program: typed, pressed on the page or replayed,
 // `count` times over.
@@ -177,7 +191,7 @@ public:
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
-    int64_t now_micros() override;
+    int64_t now_micros() override { return clock_.now_micros(); }
     void visual_page_set() override;
     // The browser gives a page no clock of processor time; while the program
     // runs, its thread does nothing else, so real time stands in.
@@ -190,9 +204,6 @@ private:
     void take_replay();
     void take_pressed_keys();
     void deliver_input(EventSink& sink);
-    void follow_time_controls();
-    bool held() const { return paused_ && !stepping_; }
-    void set_clock_rate(double rate);
     void show(const uint8_t* pixels, const uint32_t* palette);
     void sleep(int64_t micros);
 
@@ -213,15 +224,8 @@ private:
     std::deque<PendingKey> keys_;
     bool replaying_ = false;
 
-    // The programs' clock: clock_at_ when real time was real_at_, then
-    // running `rate_` times as fast (0: standing still).
-    int64_t clock_at_ = 0;
-    int64_t real_at_ = 0;
-    double rate_ = 1;
-    double speed_ = 1;
-    bool paused_ = false;
-    bool stepping_ = false;  // a step runs until the next frame is shown
-    int steps_ = 0;          // steps asked for and not yet run
+    BrowserTime page_time_;
+    ProgramClock clock_{page_time_};
 };
 
 bool CanvasBackend::open(int width, int height, const char* title, std::string& reason) {
@@ -243,12 +247,7 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     unshown_ = false;
     keys_.clear();
     take_replay();
-    paused_ = stepping_ = false;
-    steps_ = 0;
-    speed_ = 1;
-    clock_at_ = real_at_ = real_micros();
-    rate_ = 1;
-    follow_time_controls();
+    clock_.start();
     open_ = true;
     last_present_ = last_yield_ = real_micros();
     return true;
@@ -359,53 +358,29 @@ void CanvasBackend::deliver_input(EventSink& sink) {
     if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
-// The page's pause, speed and steps; the clock's rate follows them.
-void CanvasBackend::follow_time_controls() {
-    paused_ = time_paused() != 0;
-    speed_ = time_speed();
-    steps_ += take_time_steps();
-    if (!paused_) steps_ = 0;
-    if (paused_ && !stepping_ && steps_ > 0) {
-        --steps_;
-        stepping_ = true;
-    }
-    set_clock_rate(held() ? 0 : speed_);
-}
-
-void CanvasBackend::set_clock_rate(double rate) {
-    if (rate == rate_) return;
-    clock_at_ = now_micros();
-    real_at_ = real_micros();
-    rate_ = rate;
-}
-
-// A step ends as the frame it ran for is shown: the clock stands still from
-// this very moment.
-void CanvasBackend::visual_page_set() {
-    if (!stepping_) return;
-    stepping_ = false;
-    follow_time_controls();
-}
+// A step of the time controls ends as the program sets the visual page it
+// ran for.
+void CanvasBackend::visual_page_set() { clock_.visual_page_set(); }
 
 void CanvasBackend::poll(EventSink& sink) {
     if (!open_) return;
     // A program that draws frame after frame without waiting still lets the
     // browser paint and deliver input once a display frame.
     if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
-    follow_time_controls();
+    clock_.follow();
     deliver_input(sink);
     // Paused, the program waits here, showing its last page, its keys queued.
-    while (held()) {
+    while (clock_.held()) {
         if (unshown_ && !replaying_) show(asked_pixels_, asked_palette_);
         sleep(paused_look_micros);
-        follow_time_controls();
+        clock_.follow();
         deliver_input(sink);
     }
 }
 
 // `micros` of the programs' clock.
 void CanvasBackend::wait(int64_t micros) {
-    if (micros > 0) sleep(rate_ > 0 ? static_cast<int64_t>(micros / rate_) : micros);
+    if (micros > 0) sleep(clock_.real_micros_for(micros));
 }
 
 // Hands control to the browser for at least `micros` of real time (rounded
@@ -413,10 +388,6 @@ void CanvasBackend::wait(int64_t micros) {
 void CanvasBackend::sleep(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>((micros + 999) / 1000));
     last_yield_ = real_micros();
-}
-
-int64_t CanvasBackend::now_micros() {
-    return clock_at_ + static_cast<int64_t>(static_cast<double>(real_micros() - real_at_) * rate_);
 }
 
 }  // namespace
