@@ -41,13 +41,13 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/src/backend.h"
 #include "platform/src/canvas_clock.h"
+#include "platform/src/canvas_key_queue.h"
 #include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
@@ -162,6 +162,17 @@ EM_JS(int, take_time_steps, (), {
     return steps;
 });
 
+// A string of the page's JavaScript, `length` bytes in UTF-8, that `copy`
+// writes into a buffer of the size it is given, its terminating zero
+// included.
+template <typename Copy>
+std::string page_string(int length, Copy copy) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    copy(text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
 // The programs' clock learns real time from the browser and follows the
 // page's controls.
 class BrowserTime final : public PageTime {
@@ -174,14 +185,6 @@ public:
         controls.new_steps = take_time_steps();
         return controls;
     }
-};
-
-// A key on its way to the program: typed, pressed on the page or replayed,
-// `count` times over.
-struct PendingKey {
-    TokenKey key;
-    std::vector<std::string> tokens;  // what the page is told it was (none: nothing)
-    int count = 1;
 };
 
 class CanvasBackend final : public Backend {
@@ -200,9 +203,8 @@ public:
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
-    void add_key(const TokenKey& key, std::vector<std::string> tokens);
     void take_replay();
-    void take_pressed_keys();
+    void take_on_screen_keys();
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
     void sleep(int64_t micros);
@@ -218,11 +220,8 @@ private:
     const uint32_t* asked_palette_ = nullptr;
     bool unshown_ = false;
 
-    // Keys on their way: typed and pressed keys go to the program at the next
-    // poll; while a replay lasts they wait behind it, and every key reaches
-    // the program alone, when it has read all the codes before it.
-    std::deque<PendingKey> keys_;
-    bool replaying_ = false;
+    // Keys on their way: they go to the program at the next poll.
+    PageKeyQueue keys_;
 
     BrowserTime page_time_;
     ProgramClock clock_{page_time_};
@@ -245,7 +244,6 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
     unshown_ = false;
-    keys_.clear();
     take_replay();
     clock_.start();
     open_ = true;
@@ -267,7 +265,7 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     asked_pixels_ = pixels;
     asked_palette_ = palette;
     unshown_ = true;
-    if (replaying_ || real_micros() - last_present_ < default_refresh_micros) return false;
+    if (keys_.replaying() || real_micros() - last_present_ < default_refresh_micros) return false;
     show(pixels, palette);
     return true;
 }
@@ -292,68 +290,37 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     browser.shift = event->shiftKey;
     browser.ctrl = event->ctrlKey;
     browser.alt = event->altKey;
-    TokenKey typed;
-    typed.event = browser_key_event(browser);
+    const KeyEvent typed = browser_key_event(browser);
     // A key that gives the program a code is the program's: the browser
     // does not act on it as well (Tab moving the focus, F1 opening help,
     // Space and the arrows scrolling). Keys that give nothing keep their
     // usual action.
-    std::vector<std::string> tokens = tokens_for_key(typed.event);
+    std::vector<std::string> tokens = tokens_for_key(typed);
     if (tokens.empty()) return false;
-    backend->take_pressed_keys();  // the page's presses before this key come first
-    backend->add_key(typed, std::move(tokens));
+    backend->take_on_screen_keys();  // the page's presses before this key come first
+    backend->keys_.typed(typed, std::move(tokens));
     return true;
 }
 
-void CanvasBackend::add_key(const TokenKey& key, std::vector<std::string> tokens) {
-    keys_.push_back(PendingKey{key, std::move(tokens)});
-}
-
-// The page's replay, checked whole before any of it is queued.
+// The keys of the page's address, read whole before any is queued.
 void CanvasBackend::take_replay() {
-    replaying_ = false;
-    std::deque<PendingKey> replay;
-    std::string token;
+    std::vector<ReplayRun> replay;
     for (int run = 0, runs = replay_runs(); run < runs; ++run) {
-        const int length = replay_token_length(run);
-        token.assign(static_cast<size_t>(length) + 1, '\0');
-        const int count = replay_run(run, token.data(), length + 1);
-        token.resize(static_cast<size_t>(length));
-        const auto key = parse_key_token(token);
-        if (!key || count < 1) {
-            replay_refused(token.c_str());
-            return;
-        }
-        replay.push_back(PendingKey{*key, {}, count});
+        ReplayRun& read = replay.emplace_back();
+        read.token = page_string(replay_token_length(run),
+                                 [&](char* buffer, int size) { read.count = replay_run(run, buffer, size); });
     }
-    keys_ = std::move(replay);
-    replaying_ = !keys_.empty();
+    if (const auto refused = keys_.start(replay)) replay_refused(refused->c_str());
 }
 
-// The presses of the page's own keys, after the keys typed before them.
-void CanvasBackend::take_pressed_keys() {
-    std::string token;
-    for (int length; (length = pressed_key_length()) >= 0;) {
-        token.assign(static_cast<size_t>(length) + 1, '\0');
-        take_pressed_key(token.data(), length + 1);
-        token.resize(static_cast<size_t>(length));
-        if (const auto key = parse_key_token(token)) add_key(*key, {token});
-    }
+// The presses of the page's on-screen keys, after the keys typed before them.
+void CanvasBackend::take_on_screen_keys() {
+    for (int length; (length = pressed_key_length()) >= 0;) keys_.on_screen(page_string(length, take_pressed_key));
 }
 
 void CanvasBackend::deliver_input(EventSink& sink) {
-    take_pressed_keys();
-    while (!keys_.empty() && !(replaying_ && sink.keys_queued())) {
-        PendingKey& next = keys_.front();
-        if (next.key.through_key_table) {
-            sink.key_event(next.key.event);
-        } else {
-            sink.key_codes(next.key.codes, next.key.count);
-        }
-        for (const std::string& token : next.tokens) key_given(token.c_str());
-        if (--next.count == 0) keys_.pop_front();
-    }
-    if (replaying_ && keys_.empty() && !sink.keys_queued()) replaying_ = false;
+    take_on_screen_keys();
+    keys_.deliver(sink, [](const std::string& token) { key_given(token.c_str()); });
     int xy[2];
     if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
@@ -371,7 +338,7 @@ void CanvasBackend::poll(EventSink& sink) {
     deliver_input(sink);
     // Paused, the program waits here, showing its last page, its keys queued.
     while (clock_.held()) {
-        if (unshown_ && !replaying_) show(asked_pixels_, asked_palette_);
+        if (unshown_ && !keys_.replaying()) show(asked_pixels_, asked_palette_);
         sleep(paused_look_micros);
         clock_.follow();
         deliver_input(sink);
