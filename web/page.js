@@ -5,8 +5,8 @@
 // brings back the same state, runs an animation's time controls, shows what
 // the program writes to its error stream, and says when it has ended.
 // emscripten's generated PROGRAM.js, loaded after this, reads `Module`; the
-// canvas backend (platform/src/canvas_backend.cpp) reads the page's keys,
-// replay and time controls from it.
+// canvas backend reads the page's keys, replay and time controls from it
+// (platform/src/canvas_backend.js says what it reads).
 "use strict";
 
 var Module = {
@@ -183,7 +183,7 @@ function running() {
 // look at the input, through the key table like a typed key.
 function pressKey(token) {
     if (!running()) return;
-    (Module.pressedKeys ??= []).push(token);
+    (Module.onScreenKeys ??= []).push(token);
 }
 
 // Held down, a key repeats as a keyboard's does: once at once, again after

@@ -10,33 +10,11 @@
 // (one that only looks at the keys between frames) is sent away for a moment
 // once a display frame from `poll`.
 //
-// What the page provides and may use, all optional but the canvas:
-//   <canvas id="canvas">   the drawing; the backend sets its size (in page
-//                          pixels) and the page's title when it opens. The
-//                          page may show it at any size: pointer positions
-//                          are mapped back to page pixels.
-//   Module.pressedKeys     an array of key tokens (platform/src/key_tokens.h)
-//                          that the page's own keys add to; each is taken at
-//                          the next look at the input as one press of that
-//                          key, through the key table like a typed key.
-//   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
-//                          before anything is shown, read when it opens.
-//                          They reach it one at a time, as it reads them; the
-//                          canvas shows nothing until it has read them all.
-//                          If one token cannot be read, none is given, and
-//                          Module.onReplayRefused(TOKEN) says which.
-//   Module.onKeyGiven      called with a token for each key given to the
-//                          program after the replay, typed or pressed, as it
-//                          is queued (raw codes: one "#N" token a code).
-//   Module.timeControls    {paused, speed, steps}: the programs' clock (the
-//                          one Delay, WaitUntilMicros and ClockMicros read)
-//                          runs `speed` times as fast as real time; paused,
-//                          it stands still and the program waits at its next
-//                          look at the input, its keys queued as usual; each
-//                          step added lets it run until it shows its next
-//                          frame (its next SetVisualPage).
-// Every key typed anywhere on the page that gives the program a code is the
-// program's, whatever has the focus.
+// The page's side (what it provides and may use, and the functions called
+// here) is the JavaScript library canvas_backend.js. The backend's parts
+// that need no browser have files of their own: the keys of a KeyboardEvent
+// (canvas_keys.cpp), the keys on their way to the program (canvas_key_queue.cpp)
+// and the programs' clock (canvas_clock.cpp).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -53,114 +31,31 @@
 #include "platform/src/keys.h"
 #include "platform/src/palette_expand.h"
 
+// The page's side: canvas_backend.js.
+extern "C" {
+int canvas_open(int width, int height, const char* title);  // 0: no canvas
+void canvas_close();
+void canvas_show(const uint8_t* rgba);
+void canvas_mark_first_frame();
+int canvas_take_pointer(int* xy);
+int canvas_on_screen_key_length();
+void canvas_take_on_screen_key(char* buffer, int size);
+int canvas_replay_runs();
+int canvas_replay_token_length(int run);
+int canvas_replay_run(int run, char* buffer, int size);
+void canvas_replay_refused(const char* token);
+void canvas_key_given(const char* token);
+int canvas_time_paused();
+double canvas_time_speed();
+int canvas_take_time_steps();
+}
+
 namespace {
 
 // How often a paused program looks whether it may go on.
 constexpr int64_t paused_look_micros = 10'000;
 
 int64_t real_micros() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
-
-// Sizes the canvas and follows the pointer over it: the latest position of a
-// mouse moved or pressed, a finger or a pen, in page pixels, as long as it is
-// over the drawing (the page may show the canvas at any size). 0 when the
-// page has no canvas.
-EM_JS(int, canvas_open, (int width, int height, const char* title), {
-    const canvas = document.getElementById("canvas");
-    if (!canvas) return 0;
-    canvas.width = width;
-    canvas.height = height;
-    let text = "";  // the platform's texts are single-byte Latin-1
-    for (let p = title; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
-    document.title = text;
-    Module.canvasContext = canvas.getContext("2d");
-    Module.canvasImage = Module.canvasContext.createImageData(width, height);
-    Module.canvasPointer = null;
-    Module.canvasFollow = (event) => {
-        const box = canvas.getBoundingClientRect();
-        if (box.width <= 0 || box.height <= 0) return;
-        const x = Math.floor((event.clientX - box.left) * width / box.width);
-        const y = Math.floor((event.clientY - box.top) * height / box.height);
-        if (x >= 0 && x < width && y >= 0 && y < height) Module.canvasPointer = [x, y];
-    };
-    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.addEventListener(type, Module.canvasFollow);
-    return 1;
-});
-
-EM_JS(void, canvas_close, (), {
-    const canvas = document.getElementById("canvas");
-    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.removeEventListener(type, Module.canvasFollow);
-    Module.canvasPointer = null;
-});
-
-// The pointer's position since the last call, if it moved: 1 and x, y.
-EM_JS(int, take_pointer, (int* xy), {
-    const at = Module.canvasPointer;
-    if (!at) return 0;
-    HEAP32[xy >> 2] = at[0];
-    HEAP32[(xy >> 2) + 1] = at[1];
-    Module.canvasPointer = null;
-    return 1;
-});
-
-// The length in bytes (UTF-8) of the oldest token of Module.pressedKeys, or
-// -1 when there is none; then take_pressed_key moves it into `buffer`.
-EM_JS(int, pressed_key_length, (), {
-    const keys = Module.pressedKeys;
-    return keys && keys.length > 0 ? lengthBytesUTF8(keys[0]) : -1;
-});
-
-EM_JS(void, take_pressed_key, (char* buffer, int size), {
-    stringToUTF8(Module.pressedKeys.shift(), buffer, size);
-});
-
-// `rgba` holds width * height pixels of 4 bytes, red first.
-EM_JS(void, canvas_show, (const uint8_t* rgba), {
-    const image = Module.canvasImage;
-    image.data.set(HEAPU8.subarray(rgba, rgba + image.data.length));
-    Module.canvasContext.putImageData(image, 0, 0);
-});
-
-// The runs of Module.replayKeys: how many; the length in bytes of run i's
-// token; its token into `buffer` and its count.
-EM_JS(int, replay_runs, (), {
-    return Array.isArray(Module.replayKeys) ? Module.replayKeys.length : 0;
-});
-
-EM_JS(int, replay_token_length, (int run), {
-    return lengthBytesUTF8(String(Module.replayKeys[run][0]));
-});
-
-EM_JS(int, replay_run, (int run, char* buffer, int size), {
-    const [token, count] = Module.replayKeys[run];
-    stringToUTF8(String(token), buffer, size);
-    return Number.isInteger(count) && count > 0 ? count : 0;
-});
-
-EM_JS(void, replay_refused, (const char* token), {
-    if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(token));
-});
-
-EM_JS(void, key_given, (const char* token), {
-    if (Module.onKeyGiven) Module.onKeyGiven(UTF8ToString(token));
-});
-
-// The page's time controls: whether paused, the speed, and the steps asked
-// for since the last look (taken).
-EM_JS(int, time_paused, (), {
-    return Module.timeControls && Module.timeControls.paused ? 1 : 0;
-});
-
-EM_JS(double, time_speed, (), {
-    return Module.timeControls ? Number(Module.timeControls.speed) : 1;
-});
-
-EM_JS(int, take_time_steps, (), {
-    const controls = Module.timeControls;
-    if (!controls || !(controls.steps > 0)) return 0;
-    const steps = Math.floor(controls.steps);
-    controls.steps = 0;
-    return steps;
-});
 
 // A string of the page's JavaScript, `length` bytes in UTF-8, that `copy`
 // writes into a buffer of the size it is given, its terminating zero
@@ -180,9 +75,9 @@ public:
     int64_t real_micros() override { return ::real_micros(); }
     TimeControls look() override {
         TimeControls controls;
-        controls.paused = time_paused() != 0;
-        controls.speed = time_speed();
-        controls.new_steps = take_time_steps();
+        controls.paused = canvas_time_paused() != 0;
+        controls.speed = canvas_time_speed();
+        controls.new_steps = canvas_take_time_steps();
         return controls;
     }
 };
@@ -277,7 +172,7 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     rgba_table(palette, table);
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
-    EM_ASM(performance.getEntriesByName("first-frame").length || performance.mark("first-frame"));  // page timing
+    canvas_mark_first_frame();
     last_present_ = real_micros();
     unshown_ = false;
 }
@@ -305,24 +200,25 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
 // The keys of the page's address, read whole before any is queued.
 void CanvasBackend::take_replay() {
     std::vector<ReplayRun> replay;
-    for (int run = 0, runs = replay_runs(); run < runs; ++run) {
+    for (int run = 0, runs = canvas_replay_runs(); run < runs; ++run) {
         ReplayRun& read = replay.emplace_back();
-        read.token = page_string(replay_token_length(run),
-                                 [&](char* buffer, int size) { read.count = replay_run(run, buffer, size); });
+        read.token = page_string(canvas_replay_token_length(run),
+                                 [&](char* buffer, int size) { read.count = canvas_replay_run(run, buffer, size); });
     }
-    if (const auto refused = keys_.start(replay)) replay_refused(refused->c_str());
+    if (const auto refused = keys_.start(replay)) canvas_replay_refused(refused->c_str());
 }
 
 // The presses of the page's on-screen keys, after the keys typed before them.
 void CanvasBackend::take_on_screen_keys() {
-    for (int length; (length = pressed_key_length()) >= 0;) keys_.on_screen(page_string(length, take_pressed_key));
+    for (int length; (length = canvas_on_screen_key_length()) >= 0;)
+        keys_.on_screen(page_string(length, canvas_take_on_screen_key));
 }
 
 void CanvasBackend::deliver_input(EventSink& sink) {
     take_on_screen_keys();
-    keys_.deliver(sink, [](const std::string& token) { key_given(token.c_str()); });
+    keys_.deliver(sink, [](const std::string& token) { canvas_key_given(token.c_str()); });
     int xy[2];
-    if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
+    if (canvas_take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
 // A step of the time controls ends as the program sets the visual page it
