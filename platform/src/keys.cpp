@@ -76,19 +76,13 @@ using O = Order;
 using K = KeyId;
 
 constexpr Row key_table[] = {
-    //           key      alone shift ctrl alt
-    function_key(K::F1,   59,   84,   94,  104),
-    function_key(K::F2,   60,   85,   95,  105),
-    function_key(K::F3,   61,   86,   96,  106),
-    function_key(K::F4,   62,   87,   97,  107),
-    function_key(K::F5,   63,   88,   98,  108),
-    function_key(K::F6,   64,   89,   99,  109),
-    function_key(K::F7,   65,   90,  100,  110),
-    function_key(K::F8,   66,   91,  101,  111),
-    function_key(K::F9,   67,   92,  102,  112),
-    function_key(K::F10,  68,   93,  103,  113),
-    function_key(K::F11, 133,  135,  137,  139),
-    function_key(K::F12, 134,  136,  138,  140),
+    //           key      alone shift ctrl alt          key      alone shift ctrl alt
+    function_key(K::F1,   59,   84,   94,  104),  function_key(K::F2,   60,   85,   95,  105),
+    function_key(K::F3,   61,   86,   96,  106),  function_key(K::F4,   62,   87,   97,  107),
+    function_key(K::F5,   63,   88,   98,  108),  function_key(K::F6,   64,   89,   99,  109),
+    function_key(K::F7,   65,   90,  100,  110),  function_key(K::F8,   66,   91,  101,  111),
+    function_key(K::F9,   67,   92,  102,  112),  function_key(K::F10,  68,   93,  103,  113),
+    function_key(K::F11, 133,  135,  137,  139),  function_key(K::F12, 134,  136,  138,  140),
 
     //        key           alone ctrl alt    (Shift: as alone)
     named_key(K::Home,      71,  119, 164),
