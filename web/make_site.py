@@ -140,7 +140,7 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("page.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
     shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
 

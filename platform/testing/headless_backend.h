@@ -30,7 +30,7 @@ public:
     // quick redraw.
     int64_t cpu_micros() override { return 0; }
     int64_t refresh_micros() override { return headless_refresh_micros; }
-    void frame_shown() override;
+    void visual_page_set() override;
     void waiting_for_key(EventSink& sink) override;
     void read_key_started(int keys_read) override;
 
