@@ -2,14 +2,15 @@
 # tools/setup.sh: it uses install_missing_packages and `set -e` from its
 # caller.
 #
-#   install_web_build_tools   emscripten, fonttools (the fonts cut down for the site) and
-#                             dpkg-dev (for FreeType's source)
+#   install_web_build_tools   emscripten, Python with fonttools (the fonts cut down for the
+#                             site, the site written) and dpkg-dev (for FreeType's source)
 #   install_browser_tools     Chromium and the npm package playwright-core, for the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
-#                             site (build/web/); needs the native build for its pictures
+#                             site (build/web/); needs the native snapshot tool for its
+#                             pictures and icons
 
 install_web_build_tools() {
-    install_missing_packages emscripten fonttools dpkg-dev
+    install_missing_packages emscripten python3 fonttools dpkg-dev
 }
 
 install_browser_tools() {
