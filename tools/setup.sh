@@ -7,9 +7,11 @@ run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng
 # Building the Debian package (./run --deb): dpkg-shlibdeps works out its
 # dependencies, and CPack finds the programs among its files with file.
 deb_packages=(dpkg-dev file)
-# The tests, the snapshot tool and the benchmark besides, and what the
-# package's tests check it with.
-test_packages=(libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
+# The snapshot tool (the browser site's pictures and icons, the GIFs).
+snapshot_packages=(libgif-dev)
+# The tests and the benchmark besides, and what the package's tests check it
+# with.
+test_packages=("${snapshot_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
                desktop-file-utils clang libclang-rt-14-dev "${deb_packages[@]}" lintian appstream
                man-db)
 

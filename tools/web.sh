@@ -2,14 +2,15 @@
 # tools/setup.sh: it uses install_missing_packages and `set -e` from its
 # caller.
 #
-#   install_web_build_tools   emscripten, fonttools (the fonts cut down for the site) and
-#                             dpkg-dev (for FreeType's source)
+#   install_web_build_tools   emscripten, Python with fonttools (the fonts cut down for the
+#                             site, the site written) and dpkg-dev (for FreeType's source)
 #   install_browser_tools     Chromium and the npm package playwright-core, for the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
-#                             site (build/web/); needs the native build for its pictures
+#                             site (build/web/); needs the native snapshot tool for its
+#                             pictures and icons
 
 install_web_build_tools() {
-    install_missing_packages emscripten fonttools dpkg-dev
+    install_missing_packages emscripten python3 fonttools dpkg-dev
 }
 
 install_browser_tools() {
@@ -20,14 +21,19 @@ install_browser_tools() {
     fi
 }
 
-# The deb-src twins of the machine's Debian package sources, one-line and
-# deb822 alike; other vendors' sources are left out.
+# The deb-src twins of the machine's Debian package sources, each in the
+# format of its kind of file (apt reads one-line entries only from .list
+# files, deb822 stanzas only from .sources files); other vendors' sources
+# are left out.
 debian_source_lines() {
     local file
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$file" ] || continue
         awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "$file"
     done
+}
+debian_source_stanzas() {
+    local file
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         awk 'BEGIN { RS = ""; ORS = "\n\n" }
@@ -50,7 +56,8 @@ freetype_source() {
     echo "Fetching the Debian source of FreeType $version"
     rm -rf "$dir" "$apt"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/unpack"
-    debian_source_lines > "$apt/sources.list.d/debian-src.sources"
+    debian_source_lines > "$apt/sources.list.d/debian-src.list"
+    debian_source_stanzas > "$apt/sources.list.d/debian-src.sources"
     local options=(-o "Dir::Etc::SourceList=/dev/null"
                    -o "Dir::Etc::SourceParts=$PWD/$apt/sources.list.d"
                    -o "Dir::State::Lists=$PWD/$apt/lists"

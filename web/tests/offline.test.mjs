@@ -15,6 +15,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { programs, registryFile } from "./registry.mjs";
 import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -23,7 +24,6 @@ const builtSite = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/w
 const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "offline-test-"));
 const site = path.join(scratch, "site");
-const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
 
 let server, context;
 
@@ -52,8 +52,9 @@ function rebuildSite(change) {
     for (const name of fs.readdirSync(source))
         if (fs.statSync(path.join(source, name)).isFile()) fs.copyFileSync(path.join(source, name), path.join(templates, name));
     change(templates);
-    execFileSync("python3", [path.join(templates, "make_site.py"), "--programs", builtSite, "--snapshot",
-                             path.join(tools, "snapshot"), "--fonts", path.join(builtSite, "fonts.ttc"),
+    execFileSync("python3", [path.join(templates, "make_site.py"), "--registry", registryFile,
+                             "--programs", builtSite, "--snapshot", path.join(tools, "snapshot"),
+                             "--fonts", path.join(builtSite, "fonts.ttc"),
                              "--icon-program", programs[0].name, "--templates", templates, "--out", site],
                  { stdio: "ignore" });
 }
