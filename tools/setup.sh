@@ -10,10 +10,11 @@ deb_packages=(dpkg-dev file)
 # The snapshot tool (the browser site's pictures and icons, the GIFs).
 snapshot_packages=(libgif-dev)
 # The tests and the benchmark besides, and what the package's tests check it
-# with.
+# with (debootstrap makes the clean Debian systems it is installed into,
+# piuparts and adequate check it there).
 test_packages=("${snapshot_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
                desktop-file-utils clang libclang-rt-14-dev "${deb_packages[@]}" lintian appstream
-               man-db)
+               man-db debootstrap piuparts adequate)
 
 # install_missing_packages PACKAGE...: installs those that are missing.
 install_missing_packages() {
@@ -35,6 +36,15 @@ install_missing_packages() {
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# ask_for_root_once: the tests that make clean Debian systems run as root
+# (through `sudo -n` for another user); sudo asks for its password here,
+# before the tests, instead of the tests failing for the want of it.
+ask_for_root_once() {
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
+        sudo -v
+    fi
 }
 
 # configure [CMAKE OPTIONS...]: configures build/ with the options. Without
