@@ -2,14 +2,15 @@
 # tools/setup.sh: it uses install_missing_packages and `set -e` from its
 # caller.
 #
-#   install_web_build_tools   emscripten, fonttools (the fonts cut down for the site) and
-#                             dpkg-dev (for FreeType's source)
+#   install_web_build_tools   emscripten, fonttools (the fonts cut down for the site),
+#                             dpkg-dev (for the Debian sources of FreeType and giflib)
+#                             and libgif7 (whose version of giflib the GIF encoder is)
 #   install_browser_tools     Chromium and the npm package playwright-core, for the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
 #                             site (build/web/); needs the native build for its pictures
 
 install_web_build_tools() {
-    install_missing_packages emscripten fonttools dpkg-dev
+    install_missing_packages emscripten fonttools dpkg-dev libgif7
 }
 
 install_browser_tools() {
@@ -40,7 +41,7 @@ debian_source_lines() {
 # library PACKAGE, the very version the native build links, with Debian's
 # patches, unpacked into DIR, for building it with emcc: so that the browser
 # runs the same code as the native build (FreeType draws the same glyphs
-# pixel for pixel). Fetched once,
+# pixel for pixel, giflib writes the same GIFs byte for byte). Fetched once,
 # through a private apt state in build-web/apt/ (its lists fetched by the
 # first call, and removed by build_web once it has the sources), without
 # touching the machine's own package lists.
@@ -79,6 +80,7 @@ debian_source() {
 build_web() {
     rm -rf build-web/apt
     debian_source libfreetype6 build-web/freetype-source
+    debian_source libgif7 build-web/giflib-source
     rm -rf build-web/apt
     # Debian's emscripten finds its JavaScript optimizer's parser (acorn)
     # among Debian's node modules.
@@ -87,6 +89,7 @@ build_web() {
     emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release \
         -DPython3_EXECUTABLE=/usr/bin/python3 \
         -DFREETYPE_SOURCE_DIR="$PWD/build-web/freetype-source" \
+        -DGIFLIB_SOURCE_DIR="$PWD/build-web/giflib-source" \
         -DNATIVE_TOOLS="$PWD/build/bin" -DSITE_DIR="$PWD/build/web" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"
 }

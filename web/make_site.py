@@ -1,6 +1,7 @@
 """Writes the static site of the browser build: a page per program from
 program.html, the programs' .js and .wasm beside it, the font collection
-they draw text with, and index.html with a picture of each program's first
+they draw text with, the recordings' GIF encoder (gif_encoder.js and .wasm,
+run by gif_worker.js), and index.html with a picture of each program's first
 screen drawn by the native snapshot tool, which also tells the programs
 and what their pages show (the program registry, `snapshot --registry`:
 title, size, kind, guide, on-screen keys). For use without a network and
@@ -127,7 +128,8 @@ def fill(template, values):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--programs", required=True, help="folder of PROGRAM.js and PROGRAM.wasm")
+    parser.add_argument("--programs", required=True,
+                        help="folder of PROGRAM.js and PROGRAM.wasm, and of gif_encoder.js and .wasm")
     parser.add_argument("--snapshot", required=True, help="the native snapshot tool")
     parser.add_argument("--fonts", required=True, help="the font collection (make_fonts.py)")
     parser.add_argument("--icon-program", required=True, help="the program whose icon is the app's")
@@ -140,8 +142,10 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "gif_worker.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
+    for name in ("gif_encoder.js", "gif_encoder.wasm"):
+        shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
     shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
 
     entries = []
