@@ -142,7 +142,7 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "gif_worker.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
