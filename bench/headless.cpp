@@ -15,7 +15,7 @@ public:
     void wait(int64_t) override {}
     int64_t now_micros() override { return 0; }
     int64_t cpu_micros() override { return 0; }
-    int64_t refresh_micros() override { return 16'667; }
+    int64_t refresh_micros() override { return default_refresh_micros; }
     int resolution() override { return k; }
     int k = 1;
 };

@@ -69,8 +69,10 @@ function(write_program_table file)
   foreach(i RANGE ${_registry_last})
     _registry_get(name ${i} name)
     string(APPEND declarations "namespace ${name} { void run(); }\n")
-    set(fields)
-    # In the order of registry::Program's fields.
+    # Each field named (".title = ..."), in the order of registry::Program's
+    # fields: the compiler rejects a field unknown or out of that order, so a
+    # change of the struct never swaps two values of one type unseen.
+    set(fields "")
     foreach(path name title "width" "height" kind end_key any_key_ends close_box_ends follows_mouse
                  frame_ms comment "icon keys" "icon frames" "icon mouse" "tour keys" "tour frames"
                  fuzz_frames)
@@ -90,13 +92,13 @@ function(write_program_table file)
       elseif(type STREQUAL "BOOLEAN")
         _cpp_bool(value "${value}")
       endif()
-      list(APPEND fields "${value}")
+      string(JOIN _ field ${path})
+      string(APPEND fields "        .${field} = ${value},\n")
       if(path STREQUAL "kind")
-        list(APPEND fields "${name}::run")
+        string(APPEND fields "        .run = ${name}::run,\n")
       endif()
     endforeach()
-    list(JOIN fields ", " fields)
-    string(APPEND entries "    {${fields}},\n")
+    string(APPEND entries "    {\n${fields}    },\n")
   endforeach()
   # The registry's own text, for `snapshot --registry`.
   file(READ ${PROGRAM_REGISTRY_FILE} text)

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The moving pictures of the README, made by the snapshot tool from the
 # programs' own code (headless, so the same on every machine). From the
-# repository root, after a build with the tests (./test, or cmake with
-# -DBUILD_TESTS=ON and the target snapshot):
+# repository root, after a build of the snapshot tool (./test, ./run --web,
+# or cmake with -DBUILD_SNAPSHOT=ON and the target snapshot):
 #
 #   docs/make_gifs.sh [SNAPSHOT [FOLDER]]    (default build/bin/snapshot, docs)
 set -e

@@ -1,5 +1,5 @@
 // Arbitrary bytes as the keys and mouse positions of a headless run, for the
-// libFuzzer targets of the six programs.
+// libFuzzer targets of the registry's programs.
 #pragma once
 
 #include <cstddef>

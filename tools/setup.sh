@@ -7,11 +7,14 @@ run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng
 # Building the Debian package (./run --deb): dpkg-shlibdeps works out its
 # dependencies, and CPack finds the programs among its files with file.
 deb_packages=(dpkg-dev file)
-# The tests, the snapshot tool and the benchmark besides, and what the
-# package's tests check it with.
-test_packages=(libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
+# The snapshot tool (the browser site's pictures and icons, the GIFs).
+snapshot_packages=(libgif-dev)
+# The tests and the benchmark besides, and what the package's tests check it
+# with (debootstrap makes the clean Debian systems it is installed into,
+# piuparts and adequate check it there).
+test_packages=("${snapshot_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils weston python3
                desktop-file-utils clang libclang-rt-14-dev "${deb_packages[@]}" lintian appstream
-               man-db)
+               man-db debootstrap piuparts adequate)
 
 # install_missing_packages PACKAGE...: installs those that are missing.
 install_missing_packages() {
@@ -33,6 +36,15 @@ install_missing_packages() {
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# ask_for_root_once: the tests that make clean Debian systems run as root
+# (through `sudo -n` for another user); sudo asks for its password here,
+# before the tests, instead of the tests failing for the want of it.
+ask_for_root_once() {
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
+        sudo -v
+    fi
 }
 
 # configure [CMAKE OPTIONS...]: configures build/ with the options. Without

@@ -1,15 +1,15 @@
-"""Writes the static site of the browser build: a page per program from
+"""Writes the static site of the browser build: a page per program of the
+registry (programs.json: title, size, kind, guide, on-screen keys) from
 program.html, the programs' .js and .wasm beside it, the font collection
-they draw text with, and index.html with a picture of each program's first
-screen drawn by the native snapshot tool, which also tells the programs
-and what their pages show (the program registry, `snapshot --registry`:
-title, size, kind, guide, on-screen keys). For use without a network and
+they draw text with, the recordings' GIF encoder (gif_encoder.js and .wasm,
+run by gif_worker.js), and index.html with a picture of each program's first
+screen drawn by the native snapshot tool. For use without a network and
 installing: the web app manifest with icons of one program (its icon state
 in the registry, drawn by the snapshot tool) and the service worker, whose
 cache is named after the build.
 
-    make_site.py --programs DIR --snapshot TOOL --fonts FONTS.ttc --icon-program NAME
-                 --templates DIR --out DIR
+    make_site.py --registry programs.json --programs DIR --snapshot TOOL --fonts FONTS.ttc
+                 --icon-program NAME --templates DIR --out DIR
 """
 
 import argparse
@@ -27,10 +27,10 @@ ICON_SIZES = (192, 512)
 KEY_GROUPS = (("command", "Comenzi"), ("editor", "In editorul unei piese"))
 
 
-def programs(snapshot):
+def programs(registry):
     """The registry's programs, in its order."""
-    listed = subprocess.run([snapshot, "--registry"], check=True, capture_output=True, encoding="utf-8").stdout
-    return json.loads(listed)["programs"]
+    with open(registry, encoding="utf-8") as f:
+        return json.load(f)["programs"]
 
 
 def write_icons(snapshot, entry, out):
@@ -127,7 +127,9 @@ def fill(template, values):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--programs", required=True, help="folder of PROGRAM.js and PROGRAM.wasm")
+    parser.add_argument("--registry", required=True, help="the program registry, programs.json")
+    parser.add_argument("--programs", required=True,
+                        help="folder of PROGRAM.js and PROGRAM.wasm, and of gif_encoder.js and .wasm")
     parser.add_argument("--snapshot", required=True, help="the native snapshot tool")
     parser.add_argument("--fonts", required=True, help="the font collection (make_fonts.py)")
     parser.add_argument("--icon-program", required=True, help="the program whose icon is the app's")
@@ -140,12 +142,14 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("page.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
+    for name in ("gif_encoder.js", "gif_encoder.wasm"):
+        shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
     shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
 
     entries = []
-    registry = programs(args.snapshot)
+    registry = programs(args.registry)
     for entry in registry:
         program = entry["name"]
         for suffix in (".js", ".wasm"):

@@ -5,8 +5,8 @@
 // brings back the same state, runs an animation's time controls, shows what
 // the program writes to its error stream, and says when it has ended.
 // emscripten's generated PROGRAM.js, loaded after this, reads `Module`; the
-// canvas backend (platform/src/canvas_backend.cpp) reads the page's keys,
-// replay and time controls from it.
+// canvas backend reads the page's keys, replay and time controls from it
+// (platform/src/canvas_backend.js says what it reads).
 "use strict";
 
 var Module = {
@@ -53,51 +53,7 @@ fitDrawing();
 
 // --- The keys given, in the address ---------------------------------------------------
 
-// The address of a key-driven program's state: "#keys=" and the keys given
-// since it started, as key tokens separated by commas, a run of one token
-// written TOKEN*N. Inside a token "," "*" "#" and "%" (and what an address
-// cannot hold) are percent-encoded; a raw code is the token "#N".
-const keysPrefix = "#keys=";
-const mostKeys = 100000;
-
-// The runs [[TOKEN, COUNT], ...] of an address's fragment; throws an Error
-// that says in Romanian why it cannot be read. The tokens themselves are
-// read by the canvas backend, with the snapshot tool's own reader.
-function readKeysFragment(fragment) {
-    if (!fragment.startsWith(keysPrefix)) throw new Error("nu incepe cu " + keysPrefix);
-    const text = fragment.slice(keysPrefix.length);
-    if (text === "") return [];
-    let total = 0;
-    return text.split(",").map((item) => {
-        const [written, repeat, ...more] = item.split("*");
-        if (more.length > 0) throw new Error(`"${item}" are prea multe *`);
-        let token;
-        try {
-            token = decodeURIComponent(written);
-        } catch {
-            throw new Error(`"${written}" nu este codat corect`);
-        }
-        if (token === "") throw new Error("lipseste o tasta");
-        if (repeat !== undefined && !/^[0-9]+$/.test(repeat)) throw new Error(`"${repeat}" nu este un numar intreg`);
-        const count = repeat === undefined ? 1 : Number(repeat);
-        if (count < 1) throw new Error(`"${item}": o tasta se da cel putin o data`);
-        total += count;
-        if (total > mostKeys) throw new Error(`mai mult de ${mostKeys} de taste`);
-        return [token, count];
-    });
-}
-
-const plainInAddress = /^[A-Za-z0-9\-._~!$&'()+;=:@/?]$/;
-
-function writeToken(token) {
-    if (/^#[0-9]+$/.test(token)) return token;
-    return Array.from(token, (c) => plainInAddress.test(c) ? c : c === "*" ? "%2A" : encodeURIComponent(c)).join("");
-}
-
-function writeKeysFragment(runs) {
-    return keysPrefix + runs.map(([token, count]) => writeToken(token) + (count > 1 ? "*" + count : "")).join(",");
-}
-
+// The address is read and written by address.js, loaded before this.
 const givenKeys = [];  // runs, as in the address
 let addressTimer = 0;
 
@@ -183,7 +139,7 @@ function running() {
 // look at the input, through the key table like a typed key.
 function pressKey(token) {
     if (!running()) return;
-    (Module.pressedKeys ??= []).push(token);
+    (Module.onScreenKeys ??= []).push(token);
 }
 
 // Held down, a key repeats as a keyboard's does: once at once, again after

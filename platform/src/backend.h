@@ -1,11 +1,18 @@
 // The one small interface between the platform's core and the thing that
-// shows its pages: a real window (SDL2) or the headless backend of the tests.
+// shows its pages: the SDL2 window (sdl_backend.cpp), the page's canvas in
+// the browser build (canvas_backend.cpp), or the headless backend of the
+// tests and tools (platform/testing/headless_backend.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/src/keys.h"
+
+// One refresh of a 60 Hz display, the most common rate: the period kept
+// where no display tells its own (no window open, the browser, the headless
+// backend, a screen mode that gives no rate).
+constexpr int64_t default_refresh_micros = 16'667;
 
 // What a backend reports back while it looks at its input.
 class EventSink {
@@ -22,39 +29,62 @@ class Backend {
 public:
     virtual ~Backend() = default;
     // Opens a window of the given client size; on failure returns false with
-    // a one-line reason.
+    // a one-line reason. SDL opens a real window (never one on an invisible
+    // video driver); the canvas backend sizes the page's canvas, titles the
+    // page and starts taking its keys; the headless backend always opens.
     virtual bool open(int width, int height, const char* title, std::string& reason) = 0;
     virtual void close() = 0;
     // The resolution k (1 to 8) the core draws the pages at, asked once
     // after each successful open: each page pixel is a k x k block of the
-    // pixels `present` gets.
+    // pixels `present` gets. SDL draws at its window's scale (1 with
+    // MECANISME_PIXELS=blocks), the headless backend at its script's; the
+    // canvas at 1.
     virtual int resolution() { return 1; }
     // Shows `pixels` ((width * k) x (height * k) palette indices) through
-    // `palette` (0x00RRGGBB per entry). May decline when the display was
-    // refreshed too recently; then returns false and the core asks again at
-    // its next wait or input check.
+    // `palette` (0x00RRGGBB per entry). May decline, returning false, and
+    // the core asks again at its next wait or input check: SDL and the
+    // canvas decline within a display refresh of the last picture, the
+    // canvas also while it replays an address's keys; the headless backend
+    // takes every picture and shows none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
     // Whether `present` would take a picture now. The core renders the
     // visual page's waiting drawing only then, so a backend that says no
     // while the display was refreshed too recently spares the drawing of
-    // frames nobody sees.
+    // frames nobody sees (SDL says so; the others take a picture at every
+    // chance).
     virtual bool present_due() { return true; }
-    // Delivers the pending input events to `sink` without waiting.
+    // Delivers the pending input events to `sink`. SDL and the headless
+    // backend never wait here; the canvas lets the browser run once a display
+    // refresh (it paints and delivers input only then), and while its time
+    // controls pause the program it waits here, taking keys, until they let
+    // it go on.
     virtual void poll(EventSink& sink) = 0;
-    // Waits `micros` microseconds (or until input arrives, if sooner).
+    // Lets `micros` microseconds of now_micros's clock pass. No backend
+    // returns early when input arrives: the core waits at most one poll
+    // interval at a time and polls between. SDL sleeps; the canvas hands the
+    // thread to the browser for the real time in which that much of the
+    // programs' clock passes (at least a whole millisecond); the headless
+    // backend moves its virtual clock on.
     virtual void wait(int64_t micros) = 0;
-    // Microseconds on a steady clock.
+    // Microseconds on a steady clock: the machine's (SDL), the programs'
+    // clock that the page's time controls run (canvas), or a virtual clock
+    // that only waits move (headless).
     virtual int64_t now_micros() = 0;
     // Microseconds of processor time the program's thread has used (only
     // differences count). Drawing on the visual page is shown as it goes
     // once the program has drawn for longer than a refresh of it without
-    // waiting.
+    // waiting. The browser has no such clock and gives real time; the
+    // headless backend gives 0.
     virtual int64_t cpu_micros() = 0;
-    // The display's refresh period in microseconds.
+    // The display's refresh period in microseconds: the screen mode's under
+    // SDL, default_refresh_micros elsewhere.
     virtual int64_t refresh_micros() = 0;
-    // Called by the core each time a program shows a page (SetVisualPage);
-    // the headless backend counts frames with it.
-    virtual void frame_shown() {}
+    // Called by the core each time the program calls SetVisualPage (one
+    // frame of an animation), before anything is presented: the page may be
+    // shown later, or never. The headless backend counts frames with it (a
+    // script's frame limit, clock jumps and the tests' frame hook); the
+    // canvas backend ends a step of its time controls. SDL does nothing.
+    virtual void visual_page_set() {}
     // Called when a program waits for a key with nothing queued, after
     // `poll`: the headless backend delivers its next scripted key, or ends a
     // run whose script is exhausted.

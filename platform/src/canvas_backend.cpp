@@ -10,211 +10,76 @@
 // (one that only looks at the keys between frames) is sent away for a moment
 // once a display frame from `poll`.
 //
-// What the page provides and may use, all optional but the canvas:
-//   <canvas id="canvas">   the drawing; the backend sets its size (in page
-//                          pixels) and the page's title when it opens. The
-//                          page may show it at any size: pointer positions
-//                          are mapped back to page pixels.
-//   Module.pressedKeys     an array of key tokens (platform/src/key_tokens.h)
-//                          that the page's own keys add to; each is taken at
-//                          the next look at the input as one press of that
-//                          key, through the key table like a typed key.
-//   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
-//                          before anything is shown, read when it opens.
-//                          They reach it one at a time, as it reads them; the
-//                          canvas shows nothing until it has read them all.
-//                          If one token cannot be read, none is given, and
-//                          Module.onReplayRefused(TOKEN) says which.
-//   Module.onKeyGiven      called with a token for each key given to the
-//                          program after the replay, typed or pressed, as it
-//                          is queued (raw codes: one "#N" token a code).
-//   Module.timeControls    {paused, speed, steps}: the programs' clock (the
-//                          one Delay, WaitUntilMicros and ClockMicros read)
-//                          runs `speed` times as fast as real time; paused,
-//                          it stands still and the program waits at its next
-//                          look at the input, its keys queued as usual; each
-//                          step added lets it run until it shows its next
-//                          frame (its next SetVisualPage).
-// Every key typed anywhere on the page that gives the program a code is the
-// program's, whatever has the focus.
+// The page's side (what it provides and may use, and the functions called
+// here) is the JavaScript library canvas_backend.js. The backend's parts
+// that need no browser have files of their own: the keys of a KeyboardEvent
+// (canvas_keys.cpp), the keys on their way to the program (canvas_key_queue.cpp)
+// and the programs' clock (canvas_clock.cpp).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/src/backend.h"
+#include "platform/src/canvas_clock.h"
+#include "platform/src/canvas_key_queue.h"
+#include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
 #include "platform/src/palette_expand.h"
-#include "platform/src/utf8.h"
+
+// The page's side: canvas_backend.js.
+extern "C" {
+int canvas_open(int width, int height, const char* title);  // 0: no canvas
+void canvas_close();
+void canvas_show(const uint8_t* rgba);
+void canvas_mark_first_frame();
+int canvas_take_pointer(int* xy);
+int canvas_on_screen_key_length();
+void canvas_take_on_screen_key(char* buffer, int size);
+int canvas_replay_runs();
+int canvas_replay_token_length(int run);
+int canvas_replay_run(int run, char* buffer, int size);
+void canvas_replay_refused(const char* token);
+void canvas_key_given(const char* token);
+int canvas_time_paused();
+double canvas_time_speed();
+int canvas_take_time_steps();
+}
 
 namespace {
 
-constexpr int64_t display_frame_micros = 16'667;
 // How often a paused program looks whether it may go on.
 constexpr int64_t paused_look_micros = 10'000;
 
 int64_t real_micros() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 
-// Sizes the canvas and follows the pointer over it: the latest position of a
-// mouse moved or pressed, a finger or a pen, in page pixels, as long as it is
-// over the drawing (the page may show the canvas at any size). 0 when the
-// page has no canvas.
-EM_JS(int, canvas_open, (int width, int height, const char* title), {
-    const canvas = document.getElementById("canvas");
-    if (!canvas) return 0;
-    canvas.width = width;
-    canvas.height = height;
-    let text = "";  // the platform's texts are single-byte Latin-1
-    for (let p = title; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
-    document.title = text;
-    Module.canvasContext = canvas.getContext("2d");
-    Module.canvasImage = Module.canvasContext.createImageData(width, height);
-    Module.canvasPointer = null;
-    Module.canvasFollow = (event) => {
-        const box = canvas.getBoundingClientRect();
-        if (box.width <= 0 || box.height <= 0) return;
-        const x = Math.floor((event.clientX - box.left) * width / box.width);
-        const y = Math.floor((event.clientY - box.top) * height / box.height);
-        if (x >= 0 && x < width && y >= 0 && y < height) Module.canvasPointer = [x, y];
-    };
-    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.addEventListener(type, Module.canvasFollow);
-    return 1;
-});
-
-EM_JS(void, canvas_close, (), {
-    const canvas = document.getElementById("canvas");
-    for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.removeEventListener(type, Module.canvasFollow);
-    Module.canvasPointer = null;
-});
-
-// The pointer's position since the last call, if it moved: 1 and x, y.
-EM_JS(int, take_pointer, (int* xy), {
-    const at = Module.canvasPointer;
-    if (!at) return 0;
-    HEAP32[xy >> 2] = at[0];
-    HEAP32[(xy >> 2) + 1] = at[1];
-    Module.canvasPointer = null;
-    return 1;
-});
-
-// The length in bytes (UTF-8) of the oldest token of Module.pressedKeys, or
-// -1 when there is none; then take_pressed_key moves it into `buffer`.
-EM_JS(int, pressed_key_length, (), {
-    const keys = Module.pressedKeys;
-    return keys && keys.length > 0 ? lengthBytesUTF8(keys[0]) : -1;
-});
-
-EM_JS(void, take_pressed_key, (char* buffer, int size), {
-    stringToUTF8(Module.pressedKeys.shift(), buffer, size);
-});
-
-// `rgba` holds width * height pixels of 4 bytes, red first.
-EM_JS(void, canvas_show, (const uint8_t* rgba), {
-    const image = Module.canvasImage;
-    image.data.set(HEAPU8.subarray(rgba, rgba + image.data.length));
-    Module.canvasContext.putImageData(image, 0, 0);
-});
-
-// The runs of Module.replayKeys: how many; the length in bytes of run i's
-// token; its token into `buffer` and its count.
-EM_JS(int, replay_runs, (), {
-    return Array.isArray(Module.replayKeys) ? Module.replayKeys.length : 0;
-});
-
-EM_JS(int, replay_token_length, (int run), {
-    return lengthBytesUTF8(String(Module.replayKeys[run][0]));
-});
-
-EM_JS(int, replay_run, (int run, char* buffer, int size), {
-    const [token, count] = Module.replayKeys[run];
-    stringToUTF8(String(token), buffer, size);
-    return Number.isInteger(count) && count > 0 ? count : 0;
-});
-
-EM_JS(void, replay_refused, (const char* token), {
-    if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(token));
-});
-
-EM_JS(void, key_given, (const char* token), {
-    if (Module.onKeyGiven) Module.onKeyGiven(UTF8ToString(token));
-});
-
-// The page's time controls: whether paused, the speed, and the steps asked
-// for since the last look (taken).
-EM_JS(int, time_paused, (), {
-    return Module.timeControls && Module.timeControls.paused ? 1 : 0;
-});
-
-EM_JS(double, time_speed, (), {
-    const speed = Module.timeControls ? Number(Module.timeControls.speed) : 1;
-    return speed > 0 ? speed : 1;
-});
-
-EM_JS(int, take_time_steps, (), {
-    const controls = Module.timeControls;
-    if (!controls || !(controls.steps > 0)) return 0;
-    const steps = Math.floor(controls.steps);
-    controls.steps = 0;
-    return steps;
-});
-
-// The key of a KeyboardEvent, from its `key` (what the key means in the
-// user's layout, Shift and NumLock applied) and its `code` (where it is on
-// the keyboard). Letters follow the layout, as in the window backend;
-// digits go by their place, so Shift+1 is still the key 1.
-KeyId key_of(std::string_view key, std::string_view code, bool ctrl_or_alt) {
-    struct Named {
-        std::string_view key;
-        KeyId id;
-    };
-    static constexpr Named named[] = {
-        {"Escape", KeyId::Escape},     {"Enter", KeyId::Enter},       {"Backspace", KeyId::Backspace},
-        {"Tab", KeyId::Tab},           {"F1", KeyId::F1},             {"F2", KeyId::F2},
-        {"F3", KeyId::F3},             {"F4", KeyId::F4},             {"F5", KeyId::F5},
-        {"F6", KeyId::F6},             {"F7", KeyId::F7},             {"F8", KeyId::F8},
-        {"F9", KeyId::F9},             {"F10", KeyId::F10},           {"F11", KeyId::F11},
-        {"F12", KeyId::F12},           {"Home", KeyId::Home},         {"ArrowUp", KeyId::Up},
-        {"PageUp", KeyId::PageUp},     {"ArrowLeft", KeyId::Left},    {"Clear", KeyId::Keypad5},
-        {"ArrowRight", KeyId::Right},  {"End", KeyId::End},           {"ArrowDown", KeyId::Down},
-        {"PageDown", KeyId::PageDown}, {"Insert", KeyId::Insert},     {"Delete", KeyId::Delete},
-        {"Pause", KeyId::Pause},       {"ContextMenu", KeyId::Application},
-        {"Shift", KeyId::Shift},       {"Control", KeyId::Ctrl},      {"Alt", KeyId::Alt},
-    };
-    // The keypad's operators, and its point while NumLock is on.
-    static constexpr Named keypad[] = {
-        {"NumpadMultiply", KeyId::KeypadMultiply}, {"NumpadAdd", KeyId::KeypadPlus},
-        {"NumpadSubtract", KeyId::KeypadMinus},    {"NumpadDivide", KeyId::KeypadDivide},
-        {"NumpadDecimal", KeyId::KeypadDecimal},
-    };
-    for (const Named& n : named)
-        if (key == n.key) return n.id;
-    for (const Named& n : keypad)
-        if (code == n.key) return n.id;
-    if (code == "Space") return KeyId::Space;
-    if (code.size() == 6 && code.substr(0, 5) == "Digit") {
-        const char digit = code[5];
-        return digit == '0' ? KeyId::Digit0 : static_cast<KeyId>(static_cast<int>(KeyId::Digit1) + (digit - '1'));
-    }
-    char letter = 0;
-    if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')))
-        letter = static_cast<char>(key[0] | 0x20);
-    else if (ctrl_or_alt && code.size() == 4 && code.substr(0, 3) == "Key")  // Alt may type another sign
-        letter = static_cast<char>(code[3] | 0x20);
-    if (letter != 0) return static_cast<KeyId>(static_cast<int>(KeyId::A) + (letter - 'a'));
-    return KeyId::Character;
+// A string of the page's JavaScript, `length` bytes in UTF-8, that `copy`
+// writes into a buffer of the size it is given, its terminating zero
+// included.
+template <typename Copy>
+std::string page_string(int length, Copy copy) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    copy(text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
-// A key on its way to the program: typed, pressed on the page or replayed,
-// `count` times over.
-struct PendingKey {
-    TokenKey key;
-    std::vector<std::string> tokens;  // what the page is told it was (none: nothing)
-    int count = 1;
+// The programs' clock learns real time from the browser and follows the
+// page's controls.
+class BrowserTime final : public PageTime {
+public:
+    int64_t real_micros() override { return ::real_micros(); }
+    TimeControls look() override {
+        TimeControls controls;
+        controls.paused = canvas_time_paused() != 0;
+        controls.speed = canvas_time_speed();
+        controls.new_steps = canvas_take_time_steps();
+        return controls;
+    }
 };
 
 class CanvasBackend final : public Backend {
@@ -224,22 +89,18 @@ public:
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
-    int64_t now_micros() override;
-    void frame_shown() override;
+    int64_t now_micros() override { return clock_.now_micros(); }
+    void visual_page_set() override;
     // The browser gives a page no clock of processor time; while the program
     // runs, its thread does nothing else, so real time stands in.
     int64_t cpu_micros() override { return real_micros(); }
-    int64_t refresh_micros() override { return display_frame_micros; }
+    int64_t refresh_micros() override { return default_refresh_micros; }
 
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
-    void add_key(const TokenKey& key, std::vector<std::string> tokens);
     void take_replay();
-    void take_pressed_keys();
+    void take_on_screen_keys();
     void deliver_input(EventSink& sink);
-    void follow_time_controls();
-    bool held() const { return paused_ && !stepping_; }
-    void set_clock_rate(double rate);
     void show(const uint8_t* pixels, const uint32_t* palette);
     void sleep(int64_t micros);
 
@@ -254,21 +115,11 @@ private:
     const uint32_t* asked_palette_ = nullptr;
     bool unshown_ = false;
 
-    // Keys on their way: typed and pressed keys go to the program at the next
-    // poll; while a replay lasts they wait behind it, and every key reaches
-    // the program alone, when it has read all the codes before it.
-    std::deque<PendingKey> keys_;
-    bool replaying_ = false;
+    // Keys on their way: they go to the program at the next poll.
+    PageKeyQueue keys_;
 
-    // The programs' clock: clock_at_ when real time was real_at_, then
-    // running `rate_` times as fast (0: standing still).
-    int64_t clock_at_ = 0;
-    int64_t real_at_ = 0;
-    double rate_ = 1;
-    double speed_ = 1;
-    bool paused_ = false;
-    bool stepping_ = false;  // a step runs until the next frame is shown
-    int steps_ = 0;          // steps asked for and not yet run
+    BrowserTime page_time_;
+    ProgramClock clock_{page_time_};
 };
 
 bool CanvasBackend::open(int width, int height, const char* title, std::string& reason) {
@@ -288,14 +139,8 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
     unshown_ = false;
-    keys_.clear();
     take_replay();
-    paused_ = stepping_ = false;
-    steps_ = 0;
-    speed_ = 1;
-    clock_at_ = real_at_ = real_micros();
-    rate_ = 1;
-    follow_time_controls();
+    clock_.start();
     open_ = true;
     last_present_ = last_yield_ = real_micros();
     return true;
@@ -315,7 +160,7 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     asked_pixels_ = pixels;
     asked_palette_ = palette;
     unshown_ = true;
-    if (replaying_ || real_micros() - last_present_ < display_frame_micros) return false;
+    if (keys_.replaying() || real_micros() - last_present_ < default_refresh_micros) return false;
     show(pixels, palette);
     return true;
 }
@@ -327,133 +172,78 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     rgba_table(palette, table);
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
-    EM_ASM(performance.getEntriesByName("first-frame").length || performance.mark("first-frame"));  // page timing
+    canvas_mark_first_frame();
     last_present_ = real_micros();
     unshown_ = false;
 }
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* backend = static_cast<CanvasBackend*>(self);
-    const std::string_view key(event->key, strnlen(event->key, sizeof event->key));
-    const std::string_view code(event->code, strnlen(event->code, sizeof event->code));
-    TokenKey typed;
-    KeyEvent& k = typed.event;
-    k.shift = event->shiftKey;
-    k.ctrl = event->ctrlKey;
-    k.alt = event->altKey;
-    k.key = key_of(key, code, k.ctrl || k.alt);
-    k.typed = single_code_point(key);  // -1 for a key's name ("Enter", "Dead")
+    BrowserKey browser;
+    browser.key = std::string_view(event->key, strnlen(event->key, sizeof event->key));
+    browser.code = std::string_view(event->code, strnlen(event->code, sizeof event->code));
+    browser.shift = event->shiftKey;
+    browser.ctrl = event->ctrlKey;
+    browser.alt = event->altKey;
+    const KeyEvent typed = browser_key_event(browser);
     // A key that gives the program a code is the program's: the browser
     // does not act on it as well (Tab moving the focus, F1 opening help,
     // Space and the arrows scrolling). Keys that give nothing keep their
     // usual action.
-    std::vector<std::string> tokens = tokens_for_key(k);
+    std::vector<std::string> tokens = tokens_for_key(typed);
     if (tokens.empty()) return false;
-    backend->take_pressed_keys();  // the page's presses before this key come first
-    backend->add_key(typed, std::move(tokens));
+    backend->take_on_screen_keys();  // the page's presses before this key come first
+    backend->keys_.typed(typed, std::move(tokens));
     return true;
 }
 
-void CanvasBackend::add_key(const TokenKey& key, std::vector<std::string> tokens) {
-    keys_.push_back(PendingKey{key, std::move(tokens)});
-}
-
-// The page's replay, checked whole before any of it is queued.
+// The keys of the page's address, read whole before any is queued.
 void CanvasBackend::take_replay() {
-    replaying_ = false;
-    std::deque<PendingKey> replay;
-    std::string token;
-    for (int run = 0, runs = replay_runs(); run < runs; ++run) {
-        const int length = replay_token_length(run);
-        token.assign(static_cast<size_t>(length) + 1, '\0');
-        const int count = replay_run(run, token.data(), length + 1);
-        token.resize(static_cast<size_t>(length));
-        const auto key = parse_key_token(token);
-        if (!key || count < 1) {
-            replay_refused(token.c_str());
-            return;
-        }
-        replay.push_back(PendingKey{*key, {}, count});
+    std::vector<ReplayRun> replay;
+    for (int run = 0, runs = canvas_replay_runs(); run < runs; ++run) {
+        ReplayRun& read = replay.emplace_back();
+        read.token = page_string(canvas_replay_token_length(run),
+                                 [&](char* buffer, int size) { read.count = canvas_replay_run(run, buffer, size); });
     }
-    keys_ = std::move(replay);
-    replaying_ = !keys_.empty();
+    if (const auto refused = keys_.start(replay)) canvas_replay_refused(refused->c_str());
 }
 
-// The presses of the page's own keys, after the keys typed before them.
-void CanvasBackend::take_pressed_keys() {
-    std::string token;
-    for (int length; (length = pressed_key_length()) >= 0;) {
-        token.assign(static_cast<size_t>(length) + 1, '\0');
-        take_pressed_key(token.data(), length + 1);
-        token.resize(static_cast<size_t>(length));
-        if (const auto key = parse_key_token(token)) add_key(*key, {token});
-    }
+// The presses of the page's on-screen keys, after the keys typed before them.
+void CanvasBackend::take_on_screen_keys() {
+    for (int length; (length = canvas_on_screen_key_length()) >= 0;)
+        keys_.on_screen(page_string(length, canvas_take_on_screen_key));
 }
 
 void CanvasBackend::deliver_input(EventSink& sink) {
-    take_pressed_keys();
-    while (!keys_.empty() && !(replaying_ && sink.keys_queued())) {
-        PendingKey& next = keys_.front();
-        if (next.key.pressed) {
-            sink.key_event(next.key.event);
-        } else {
-            sink.key_codes(next.key.codes, next.key.count);
-        }
-        for (const std::string& token : next.tokens) key_given(token.c_str());
-        if (--next.count == 0) keys_.pop_front();
-    }
-    if (replaying_ && keys_.empty() && !sink.keys_queued()) replaying_ = false;
+    take_on_screen_keys();
+    keys_.deliver(sink, [](const std::string& token) { canvas_key_given(token.c_str()); });
     int xy[2];
-    if (take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
+    if (canvas_take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
-// The page's pause, speed and steps; the clock's rate follows them.
-void CanvasBackend::follow_time_controls() {
-    paused_ = time_paused() != 0;
-    speed_ = time_speed();
-    steps_ += take_time_steps();
-    if (!paused_) steps_ = 0;
-    if (paused_ && !stepping_ && steps_ > 0) {
-        --steps_;
-        stepping_ = true;
-    }
-    set_clock_rate(held() ? 0 : speed_);
-}
-
-void CanvasBackend::set_clock_rate(double rate) {
-    if (rate == rate_) return;
-    clock_at_ = now_micros();
-    real_at_ = real_micros();
-    rate_ = rate;
-}
-
-// A step ends as the frame it ran for is shown: the clock stands still from
-// this very moment.
-void CanvasBackend::frame_shown() {
-    if (!stepping_) return;
-    stepping_ = false;
-    follow_time_controls();
-}
+// A step of the time controls ends as the program sets the visual page it
+// ran for.
+void CanvasBackend::visual_page_set() { clock_.visual_page_set(); }
 
 void CanvasBackend::poll(EventSink& sink) {
     if (!open_) return;
     // A program that draws frame after frame without waiting still lets the
     // browser paint and deliver input once a display frame.
-    if (real_micros() - last_yield_ >= display_frame_micros) sleep(0);
-    follow_time_controls();
+    if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
+    clock_.follow();
     deliver_input(sink);
     // Paused, the program waits here, showing its last page, its keys queued.
-    while (held()) {
-        if (unshown_ && !replaying_) show(asked_pixels_, asked_palette_);
+    while (clock_.held()) {
+        if (unshown_ && !keys_.replaying()) show(asked_pixels_, asked_palette_);
         sleep(paused_look_micros);
-        follow_time_controls();
+        clock_.follow();
         deliver_input(sink);
     }
 }
 
 // `micros` of the programs' clock.
 void CanvasBackend::wait(int64_t micros) {
-    if (micros > 0) sleep(rate_ > 0 ? static_cast<int64_t>(micros / rate_) : micros);
+    if (micros > 0) sleep(clock_.real_micros_for(micros));
 }
 
 // Hands control to the browser for at least `micros` of real time (rounded
@@ -461,10 +251,6 @@ void CanvasBackend::wait(int64_t micros) {
 void CanvasBackend::sleep(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>((micros + 999) / 1000));
     last_yield_ = real_micros();
-}
-
-int64_t CanvasBackend::now_micros() {
-    return clock_at_ + static_cast<int64_t>(static_cast<double>(real_micros() - real_at_) * rate_);
 }
 
 }  // namespace

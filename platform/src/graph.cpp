@@ -24,8 +24,6 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
-// The refresh WaitForRefresh keeps to without a window: 60 Hz.
-constexpr int64_t closed_refresh_micros = 16'667;
 // A page's drawing waits to be rendered until the page is shown or looked
 // at, or until it grows past these (a page drawn on for ever and never shown
 // or cleared); the lists are made this large at the start.
@@ -304,7 +302,7 @@ void SetVisualPage(int page) {
     trace_call("SetVisualPage", long(page));
     core.view.visual_page = valid_page(page);
     core.changed = true;
-    if (core.view.open) core.backend->frame_shown();
+    if (core.view.open) core.backend->visual_page_set();
 }
 
 void ClearDevice() {
@@ -548,7 +546,7 @@ void WaitUntilMicros(int64_t micros) {
 
 void WaitForRefresh() {
     if (!core.view.open) {
-        WaitUntilMicros(ClockMicros() + closed_refresh_micros);
+        WaitUntilMicros(ClockMicros() + default_refresh_micros);
         return;
     }
     service();

@@ -75,7 +75,7 @@ std::optional<int> leading_int(std::string_view text) {
 // "#N" or "#N,M": the first number up to the comma, the second from after it.
 std::optional<TokenKey> raw_key(std::string_view token) {
     TokenKey key;
-    key.pressed = false;
+    key.through_key_table = false;
     const auto comma = token.find(',');
     const auto first = leading_int(token.substr(1, comma == std::string_view::npos ? token.npos : comma - 1));
     if (!first || *first < 0 || *first > 255) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<TokenKey> parse_key_token(std::string_view token) {
     if (token == "CLOSE") {
         const KeyCodes close = close_box_codes();
         TokenKey key;
-        key.pressed = false;
+        key.through_key_table = false;
         key.count = close.count;
         for (int i = 0; i < close.count; ++i) key.codes[i] = close.codes[i];
         return key;
@@ -139,7 +139,7 @@ std::optional<TokenKey> parse_key_token(std::string_view token) {
 }
 
 KeyCodes token_codes(const TokenKey& key) {
-    if (key.pressed) return translate_key(key.event);
+    if (key.through_key_table) return translate_key(key.event);
     KeyCodes codes;
     codes.count = key.count;
     for (int i = 0; i < key.count; ++i) codes.codes[i] = key.codes[i];

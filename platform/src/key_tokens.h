@@ -10,7 +10,7 @@
 //   CLOSE                the window's close box
 //   #N or #N,M           raw codes, 0 to 255, given as one key
 //
-// Everything but CLOSE and the raw codes is a key pressed: it reaches the
+// Everything but CLOSE and the raw codes is a key event: it reaches the
 // program through the key table, like a key of a real keyboard.
 #pragma once
 
@@ -24,7 +24,7 @@
 
 // What one token stands for: a key event, or one key's codes as they are.
 struct TokenKey {
-    bool pressed = true;  // `event` is the key; otherwise `codes`
+    bool through_key_table = true;  // `event` is the key; otherwise `codes`
     KeyEvent event;
     int count = 0;  // raw codes: 1 or 2
     uint8_t codes[2] = {};

@@ -23,6 +23,7 @@
 #include "platform/src/keys.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -75,19 +76,13 @@ using O = Order;
 using K = KeyId;
 
 constexpr Row key_table[] = {
-    //           key      alone shift ctrl alt
-    function_key(K::F1,   59,   84,   94,  104),
-    function_key(K::F2,   60,   85,   95,  105),
-    function_key(K::F3,   61,   86,   96,  106),
-    function_key(K::F4,   62,   87,   97,  107),
-    function_key(K::F5,   63,   88,   98,  108),
-    function_key(K::F6,   64,   89,   99,  109),
-    function_key(K::F7,   65,   90,  100,  110),
-    function_key(K::F8,   66,   91,  101,  111),
-    function_key(K::F9,   67,   92,  102,  112),
-    function_key(K::F10,  68,   93,  103,  113),
-    function_key(K::F11, 133,  135,  137,  139),
-    function_key(K::F12, 134,  136,  138,  140),
+    //           key      alone shift ctrl alt          key      alone shift ctrl alt
+    function_key(K::F1,   59,   84,   94,  104),  function_key(K::F2,   60,   85,   95,  105),
+    function_key(K::F3,   61,   86,   96,  106),  function_key(K::F4,   62,   87,   97,  107),
+    function_key(K::F5,   63,   88,   98,  108),  function_key(K::F6,   64,   89,   99,  109),
+    function_key(K::F7,   65,   90,  100,  110),  function_key(K::F8,   66,   91,  101,  111),
+    function_key(K::F9,   67,   92,  102,  112),  function_key(K::F10,  68,   93,  103,  113),
+    function_key(K::F11, 133,  135,  137,  139),  function_key(K::F12, 134,  136,  138,  140),
 
     //        key           alone ctrl alt    (Shift: as alone)
     named_key(K::Home,      71,  119, 164),
@@ -180,6 +175,22 @@ void emit(const Row& row, const Entry& entry, const KeyEvent& event, KeyCodes& o
 
 bool is_two_code(const Entry& entry) { return entry.kind == Kind::Second; }
 
+enum class Modifier : uint8_t { Shift, Ctrl, Alt };
+using M = Modifier;
+
+// The entry of the first modifier in `precedence` that is held; the key's
+// own entry when none is.
+const Entry& chosen_entry(const Row& row, const KeyEvent& event, std::initializer_list<Modifier> precedence) {
+    for (Modifier modifier : precedence) {
+        switch (modifier) {
+        case Modifier::Shift: if (event.shift) return row.shift; break;
+        case Modifier::Ctrl: if (event.ctrl) return row.ctrl; break;
+        case Modifier::Alt: if (event.alt) return row.alt; break;
+        }
+    }
+    return row.alone;
+}
+
 }  // namespace
 
 KeyCodes translate_key(const KeyEvent& event) {
@@ -188,32 +199,15 @@ KeyCodes translate_key(const KeyEvent& event) {
     if (row == nullptr) return out;
 
     switch (row->order) {
-    case Order::Function: {
-        const Entry& entry = event.shift ? row->shift
-                           : event.ctrl  ? row->ctrl
-                           : event.alt   ? row->alt
-                                         : row->alone;
-        emit(*row, entry, event, out);
-        break;
-    }
-    case Order::Named: {
-        const Entry& entry = event.ctrl  ? row->ctrl
-                           : event.alt   ? row->alt
-                           : event.shift ? row->shift
-                                         : row->alone;
-        emit(*row, entry, event, out);
-        break;
-    }
+    case Order::Function: emit(*row, chosen_entry(*row, event, {M::Shift, M::Ctrl, M::Alt}), event, out); break;
+    case Order::Named: emit(*row, chosen_entry(*row, event, {M::Ctrl, M::Alt, M::Shift}), event, out); break;
     case Order::Character:
         if (event.alt) {
             // Only two-code keys: with Ctrl too, the Ctrl one comes first.
             if (event.ctrl && is_two_code(row->ctrl)) emit(*row, row->ctrl, event, out);
             if (is_two_code(row->alt)) emit(*row, row->alt, event, out);
         } else {
-            const Entry& entry = event.ctrl  ? row->ctrl
-                               : event.shift ? row->shift
-                                             : row->alone;
-            emit(*row, entry, event, out);
+            emit(*row, chosen_entry(*row, event, {M::Ctrl, M::Shift}), event, out);
         }
         break;
     }

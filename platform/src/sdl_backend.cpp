@@ -150,7 +150,7 @@ private:
     // left the window: SDL follows it with a motion to where it left,
     // clamped to the window's edge, which is no position inside.
     bool pointer_left_ = false;
-    int64_t refresh_micros_ = 16'667;
+    int64_t refresh_micros_ = default_refresh_micros;
     int64_t last_present_ = 0;
     // The page last shown and its palette, to repaint the window from when
     // it is exposed or its surface is renewed.
@@ -253,7 +253,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
         return false;
     }
     SDL_DisplayMode mode;
-    refresh_micros_ = 16'667;
+    refresh_micros_ = default_refresh_micros;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refresh_micros_ = 1'000'000 / mode.refresh_rate;
     shown_pixels_.assign(static_cast<size_t>(width) * resolution_ * height * resolution_, 0);

@@ -83,7 +83,7 @@ std::vector<ScriptKey> parse_key_tokens(const std::string& text) {
             const bool raw = token.size() > 1 && token[0] == '#';
             throw std::invalid_argument((raw ? "bad raw key token: " : "unknown key token: ") + token);
         }
-        if (key->pressed) {
+        if (key->through_key_table) {
             append(keys, translate_key(key->event), on_read);
         } else {
             ScriptKey raw;

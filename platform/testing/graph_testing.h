@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/src/backend.h"
 #include "platform/src/keys.h"
 #include "platform/src/trace.h"
 
@@ -68,7 +69,7 @@ struct Script {
 };
 
 // The headless display's refresh period, on its virtual clock.
-constexpr int64_t headless_refresh_micros = 16'667;
+constexpr int64_t headless_refresh_micros = default_refresh_micros;
 
 // How a headless run ended.
 enum class Ending {

@@ -33,7 +33,7 @@ void HeadlessBackend::poll(EventSink& sink) {
     }
 }
 
-void HeadlessBackend::frame_shown() {
+void HeadlessBackend::visual_page_set() {
     ++frames_;
     for (const ScriptClockJump& jump : script_.clock_jumps)
         if (jump.frame == frames_) clock_ += jump.micros;

@@ -339,7 +339,7 @@ struct RecordingBackend : Backend {
     int64_t refresh_micros() override { return refresh; }
     int64_t clock = 0;
     int64_t cpu = 0;  // moved by the tests, as drawing and computing would
-    int64_t refresh = 16'667;
+    int64_t refresh = default_refresh_micros;
 };
 
 TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {

@@ -16,7 +16,7 @@ Codes codes_of(const KeyCodes& keys) { return Codes(keys.codes, keys.codes + key
 struct TokenCase {
     const char* token;
     Codes codes;
-    bool pressed;  // through the key table, not raw codes
+    bool through_key_table;  // not raw codes
 };
 
 const TokenCase token_cases[] = {
@@ -54,7 +54,7 @@ TEST(KeyTokens, EachKindGivesItsCodes) {
         SCOPED_TRACE(c.token);
         const auto key = parse_key_token(c.token);
         ASSERT_TRUE(key.has_value());
-        EXPECT_EQ(key->pressed, c.pressed);
+        EXPECT_EQ(key->through_key_table, c.through_key_table);
         EXPECT_EQ(codes_of(token_codes(*key)), c.codes);
     }
 }

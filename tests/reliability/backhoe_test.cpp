@@ -71,26 +71,42 @@ const DrawnProgram<State> program = {"backhoe", backhoe::run, MODE_640x480, [] {
                                      limits_problem, drawing_key, load, backhoe::background_color,
                                      backhoe::draw_all_parts};
 
-bool at_a_limit(double stroke, double min, double max) { return stroke == min || stroke == max; }
+// The least and the greatest of the values it is given.
+struct Span {
+    double least = HUGE_VAL, greatest = -HUGE_VAL;
+    void add(double value) {
+        least = std::min(least, value);
+        greatest = std::max(greatest, value);
+    }
+};
 
 TEST(BackhoeStorm, EveryFrameIsTheStateDrawnAfreshAndEveryValueInItsLimits) {
-    const uint64_t seed = storm_seed(2002);
-    DrawnStateStorm storm(program, seed, storm_codes(100'000));
-    // How far the storm took the machine: the keys at which each stroke was
-    // at its limit, and the farthest offset.
-    int strokes_at_limits = 0;
+    const StormSettings settings = storm_settings(2002, 100'000);
+    DrawnStateStorm storm(program, settings.seed, settings.codes);
+    // How far the storm took the machine: each stroke's span and the
+    // farthest offset.
+    Span boom, stick, bucket;
     int32_t farthest_offset = 0;
     storm.on_key = [&](const State& m) {
-        strokes_at_limits +=
-            at_a_limit(m.boom_cylinder_stroke, backhoe::boom_stroke_min, backhoe::boom_stroke_max) &&
-            at_a_limit(m.stick_cylinder_stroke, backhoe::stick_stroke_min, backhoe::stick_stroke_max) &&
-            at_a_limit(m.bucket_cylinder_stroke, backhoe::bucket_stroke_min, backhoe::bucket_stroke_max);
+        boom.add(m.boom_cylinder_stroke);
+        stick.add(m.stick_cylinder_stroke);
+        bucket.add(m.bucket_cylinder_stroke);
         for (int p = 1; p <= backhoe::part_count; ++p)
             farthest_offset = std::max({farthest_offset, std::abs(m.part_offset_x[p]), std::abs(m.part_offset_y[p])});
     };
     storm.run();
-    std::printf("%s; all three strokes at a limit at %d keys, offsets up to %d\n", storm.summary().c_str(),
-                strokes_at_limits, farthest_offset);
+    std::printf("%s; strokes: boom %g to %g, stick %g to %g, bucket %g to %g; offsets up to %d\n",
+                storm.summary().c_str(), boom.least, boom.greatest, stick.least, stick.greatest, bucket.least,
+                bucket.greatest, farthest_offset);
+    // The checks above held with every cylinder at both its ends.
+    if (settings.reaches_default) {
+        EXPECT_EQ(boom.least, backhoe::boom_stroke_min);
+        EXPECT_EQ(boom.greatest, backhoe::boom_stroke_max);
+        EXPECT_EQ(stick.least, backhoe::stick_stroke_min);
+        EXPECT_EQ(stick.greatest, backhoe::stick_stroke_max);
+        EXPECT_EQ(bucket.least, backhoe::bucket_stroke_min);
+        EXPECT_EQ(bucket.greatest, backhoe::bucket_stroke_max);
+    }
 }
 
 // --- Extreme settings ------------------------------------------------------------

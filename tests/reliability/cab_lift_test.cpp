@@ -84,8 +84,8 @@ const DrawnProgram<State> program = {"cab_lift", cab_lift::run, MODE_640x480, []
 TEST(CabLiftStorm, EachPartStaysOnTheScreenExactlyOnceAndEveryValueInItsLimits) {
     // The default seed is one whose storm also empties both masses (the
     // centre of gravity of no mass at all) for a few hundred keys.
-    const uint64_t seed = storm_seed(8);
-    DrawnStateStorm storm(program, seed, storm_codes(100'000));
+    const StormSettings settings = storm_settings(8, 100'000);
+    DrawnStateStorm storm(program, settings.seed, settings.codes);
     storm.trace = true;  // to see what was drawn since the last clear
 
     // The screen is the parts alone until a panel, graph or help is drawn,
@@ -119,6 +119,12 @@ TEST(CabLiftStorm, EachPartStaysOnTheScreenExactlyOnceAndEveryValueInItsLimits) 
     storm.run();
     std::printf("%s; strokes %g to %g, both masses 0 at %d keys, offsets up to %d\n", storm.summary().c_str(),
                 lowest_stroke, highest_stroke, both_masses_zero, farthest_offset);
+    // The checks above held over the whole stroke and with no mass at all.
+    if (settings.reaches_default) {
+        EXPECT_EQ(lowest_stroke, cab_lift::stroke_min);
+        EXPECT_EQ(highest_stroke, cab_lift::stroke_max);
+        EXPECT_GT(both_masses_zero, 0);
+    }
 }
 
 // --- Extreme settings ------------------------------------------------------------

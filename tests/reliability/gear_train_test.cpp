@@ -18,9 +18,10 @@ using namespace reliability;
 namespace gt = graph_testing;
 
 TEST(GearTrainStorm, KeysChangeOnlyTheToothCountAndEscEndsTheProgram) {
-    const uint64_t seed = storm_seed(4004);
+    const StormSettings settings = storm_settings(4004, 100'000);
+    const uint64_t seed = settings.seed;
     KeyStorm storm(seed);
-    std::vector<gt::ScriptKey> keys = storm.keys(storm_codes(100'000));
+    std::vector<gt::ScriptKey> keys = storm.keys(settings.codes);
     const int codes = code_count(keys);
     gt::Script ending;
     ending.tokens("ESC");
@@ -29,7 +30,7 @@ TEST(GearTrainStorm, KeysChangeOnlyTheToothCountAndEscEndsTheProgram) {
     std::string problem;
     size_t first = 0;  // the first key of the current run
     int runs = 0;
-    int32_t most_teeth = 8;
+    int32_t fewest_teeth = 8, most_teeth = 8;
     while (first < keys.size() && problem.empty()) {
         const std::string where = "seed " + std::to_string(seed) + ", run " + std::to_string(runs);
         gt::Script script;
@@ -51,6 +52,7 @@ TEST(GearTrainStorm, KeysChangeOnlyTheToothCountAndEscEndsTheProgram) {
                 if (code == 'a') teeth += 2;
                 if (code == 'z' && teeth > 5) teeth -= 2;
             }
+            fewest_teeth = std::min(fewest_teeth, s.tooth_count);
             most_teeth = std::max(most_teeth, s.tooth_count);
             if (s.tooth_count != teeth || s.tooth_count % 2 != 0 || s.tooth_count < 4)
                 problem = std::to_string(s.tooth_count) + " teeth at frame " + std::to_string(frame);
@@ -70,9 +72,13 @@ TEST(GearTrainStorm, KeysChangeOnlyTheToothCountAndEscEndsTheProgram) {
         ++runs;
     }
     EXPECT_EQ(problem, "");
-    EXPECT_GE(codes, storm_codes(100'000));
-    std::printf("gear_train storm: seed %llu, %d codes, %d runs ended by ESC, up to %d teeth\n",
-                static_cast<unsigned long long>(seed), codes, runs, most_teeth);
+    EXPECT_GE(codes, settings.codes);
+    std::printf("gear_train storm: seed %llu, %d codes, %d runs ended by ESC, %d to %d teeth\n",
+                static_cast<unsigned long long>(seed), codes, runs, fewest_teeth, most_teeth);
+    // The checks above held down to the fewest teeth there can be.
+    if (settings.reaches_default) {
+        EXPECT_EQ(fewest_teeth, 4);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ uint64_t storm_seed(uint64_t fallback) { return environment_number("STORM_SEED",
 
 int storm_codes(int fallback) { return int(environment_number("STORM_CODES", uint64_t(fallback))); }
 
+StormSettings storm_settings(uint64_t default_seed, int default_codes) {
+    const uint64_t seed = storm_seed(default_seed);
+    const int codes = storm_codes(default_codes);
+    return {seed, codes, seed == default_seed && codes >= default_codes};
+}
+
 KeyEvent KeyStorm::next_event() {
     KeyEvent event;
     // Two keys in five are plain letters, the keys these programs are driven

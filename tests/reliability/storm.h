@@ -25,6 +25,17 @@ uint64_t storm_seed(uint64_t fallback);
 // STORM_CODES from the environment, else `fallback`.
 int storm_codes(int fallback);
 
+// A storm's seed and length: STORM_SEED and STORM_CODES, else the test's
+// defaults. A storm of the default seed and at least the default length
+// begins with the default storm's keys, so it takes the program at least as
+// far; only then may a test require the reaches its default storm has.
+struct StormSettings {
+    uint64_t seed;
+    int codes;
+    bool reaches_default;
+};
+StormSettings storm_settings(uint64_t default_seed, int default_codes);
+
 // Keys drawn at random from the whole key table: every physical key, half of
 // the time with one of the seven mixes of Shift, Ctrl and Alt, with the
 // character a US keyboard types for it, translated by the platform's own

@@ -3,8 +3,6 @@
 //
 //   snapshot PROGRAM [--keys "TOKENS[@FRAME]"]... [--frames N] [--mouse X,Y[@FRAME]]...
 //            [--scale K] [--trace FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]
-//   snapshot --list       one program a line: name, title, width, height, kind
-//                         (keys or animation), separated by tabs
 //   snapshot --registry   the program registry (programs.json) as it was built in
 //
 // A key-driven program runs until it would wait for a key after the last
@@ -40,7 +38,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: snapshot PROGRAM [--keys \"TOKENS[@FRAME]\"]... [--frames N] [--mouse X,Y[@FRAME]]... "
                  "[--scale K] [--trace FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]\n"
-                 "       snapshot --list | --registry\nprograms:");
+                 "       snapshot --registry\nprograms:");
     for (const auto& p : registry::programs()) std::fprintf(stderr, " %s", p.name);
     std::fprintf(stderr, "\n");
     return 2;
@@ -79,13 +77,6 @@ int resolution_of(const std::string& value) {
     return k >= 1 && k <= max_resolution ? k : -1;
 }
 
-int list_programs() {
-    for (const auto& p : registry::programs())
-        std::printf("%s\t%s\t%d\t%d\t%s\n", p.name, p.title, p.width, p.height,
-                    p.kind == registry::Kind::keys ? "keys" : "animation");
-    return 0;
-}
-
 int print_registry() {
     const std::string_view text = registry::json();
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -95,7 +86,6 @@ int print_registry() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return list_programs();
     if (argc == 2 && std::strcmp(argv[1], "--registry") == 0) return print_registry();
     if (argc < 2) return usage();
     const registry::Program* program = registry::find(argv[1]);

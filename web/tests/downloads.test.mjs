@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { programs } from "./registry.mjs";
 import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -48,7 +49,6 @@ test("the site's font collection draws every character as the built-in fonts do"
 // program's page with what it loads, the font collection included for the
 // programs that draw text. Bytes of the responses' bodies, as served.
 const budgets = { keys: 500_000, animation: 150_000 };
-const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
 
 describe("a first visit", () => {
     let server, browser;

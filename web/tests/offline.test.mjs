@@ -1,6 +1,6 @@
 // The site without a network: after one visit its service worker has kept
 // every file, so with the web server stopped every page still loads and
-// runs; a new build of the site replaces the kept one; and the site is
+// runs, and records GIFs; a new build of the site replaces the kept one; and the site is
 // installable (a web app manifest with its icons, a service worker).
 //
 //   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
@@ -15,6 +15,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { programs, registryFile } from "./registry.mjs";
 import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -23,7 +24,6 @@ const builtSite = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/w
 const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "offline-test-"));
 const site = path.join(scratch, "site");
-const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
 
 let server, context;
 
@@ -52,8 +52,9 @@ function rebuildSite(change) {
     for (const name of fs.readdirSync(source))
         if (fs.statSync(path.join(source, name)).isFile()) fs.copyFileSync(path.join(source, name), path.join(templates, name));
     change(templates);
-    execFileSync("python3", [path.join(templates, "make_site.py"), "--programs", builtSite, "--snapshot",
-                             path.join(tools, "snapshot"), "--fonts", path.join(builtSite, "fonts.ttc"),
+    execFileSync("python3", [path.join(templates, "make_site.py"), "--registry", registryFile,
+                             "--programs", builtSite, "--snapshot", path.join(tools, "snapshot"),
+                             "--fonts", path.join(builtSite, "fonts.ttc"),
                              "--icon-program", programs[0].name, "--templates", templates, "--out", site],
                  { stdio: "ignore" });
 }
@@ -78,6 +79,24 @@ async function openRunning(page, file) {
 
 const sitePages = () => ["index.html", ...programs.map(({ name }) => `${name}.html`)];
 
+// The recordings' GIF encoder runs on the page: its worker, and the
+// encoder's script and WebAssembly that the worker loads, come from the
+// kept site too. The GIF's size, or what went wrong.
+function encodeOneFrame(page) {
+    return page.evaluate(() => new Promise((resolve) => {
+        const worker = new Worker("gif_worker.js");
+        worker.onerror = (event) => resolve(`the worker did not load: ${event.message}`);
+        worker.onmessage = ({ data }) => {
+            if (data.type === "done") resolve(data.blob.size);
+            if (data.type === "error") resolve(data.message);
+        };
+        worker.postMessage({ type: "start", maxBytes: 1000 });
+        worker.postMessage({ type: "frame", width: 2, height: 2, indices: new Uint8Array(4), palette: new Uint32Array(256),
+                             delay: 4 });
+        worker.postMessage({ type: "finish" });
+    }));
+}
+
 // The cache the site's current service worker names.
 const cacheOfBuild = () => fs.readFileSync(path.join(site, "sw.js"), "latin1").match(/const CACHE = "([^"]+)"/)[1];
 
@@ -90,6 +109,7 @@ test("after one visit every page works with the web server stopped; a new build 
     const port = server.port;
     await server.stop();
     for (const file of sitePages()) await openRunning(page, file);
+    assert.equal(typeof await encodeOneFrame(page), "number");
 
     // A new build with a changed page and style sheet, served at the same
     // address: the pages load it (the old worker serves them once more,

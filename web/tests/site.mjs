@@ -14,6 +14,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { programs } from "./registry.mjs";
 import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -52,8 +53,7 @@ async function contextFor(screen) {
 
 // --- The registry ----------------------------------------------------------------
 
-// The programs of the registry, as the native snapshot tool has it.
-export const programs = JSON.parse(execFileSync(path.join(tools, "snapshot"), ["--registry"])).programs;
+export { programs };
 export const entry = (name) => programs.find((program) => program.name === name);
 
 // --- Pictures ------------------------------------------------------------------
@@ -168,9 +168,12 @@ export async function openProgram(program, { screen = "desktop", fragment = "" }
     return page;
 }
 
+// A new tab on a screen, at no address yet.
+export const newPage = async (screen = "desktop") => (await contextFor(screen)).newPage();
+
 // Opens any page of the site on a screen.
 export async function openPage(address, screen = "desktop") {
-    const page = await (await contextFor(screen)).newPage();
+    const page = await newPage(screen);
     await page.goto(address);
     return page;
 }

@@ -1,0 +1,144 @@
+// The page's side of the browser build's canvas backend (canvas_backend.cpp):
+// a JavaScript library that emscripten links into each program, every
+// function here called from C++ under its own name.
+//
+// What the page provides and may use, all optional but the canvas:
+//   <canvas id="canvas">   the drawing; the backend sets its size (in page
+//                          pixels) and the page's title when it opens. The
+//                          page may show it at any size: pointer positions
+//                          are mapped back to page pixels.
+//   Module.onScreenKeys    an array of key tokens (platform/src/key_tokens.h)
+//                          that the page's on-screen keys add to; each is
+//                          taken at the next look at the input as one press
+//                          of that key, through the key table like a typed
+//                          key.
+//   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
+//                          before anything is shown, read when it opens.
+//                          They reach it one at a time, as it reads them; the
+//                          canvas shows nothing until it has read them all.
+//                          If one token cannot be read, none is given, and
+//                          Module.onReplayRefused(TOKEN) says which.
+//   Module.onKeyGiven      called with a token for each key given to the
+//                          program after the replay, typed or pressed on the
+//                          page, as it is queued (raw codes: one "#N" token a
+//                          code).
+//   Module.timeControls    {paused, speed, steps}: the programs' clock (the
+//                          one Delay, WaitUntilMicros and ClockMicros read)
+//                          runs `speed` times as fast as real time; paused,
+//                          it stands still and the program waits at its next
+//                          look at the input, its keys queued as usual; each
+//                          step added lets it run until it shows its next
+//                          frame (its next SetVisualPage). See canvas_clock.h.
+// Every key typed anywhere on the page that gives the program a code is the
+// program's, whatever has the focus.
+mergeInto(LibraryManager.library, {
+    // Sizes the canvas and follows the pointer over it: the latest position
+    // of a mouse moved or pressed, a finger or a pen, in page pixels, as long
+    // as it is over the drawing. 0 when the page has no canvas.
+    canvas_open: function(width, height, title) {
+        const canvas = document.getElementById("canvas");
+        if (!canvas) return 0;
+        canvas.width = width;
+        canvas.height = height;
+        let text = "";  // the platform's texts are single-byte Latin-1
+        for (let p = title; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
+        document.title = text;
+        Module.canvasContext = canvas.getContext("2d");
+        Module.canvasImage = Module.canvasContext.createImageData(width, height);
+        Module.canvasPointer = null;
+        Module.canvasFollow = (event) => {
+            const box = canvas.getBoundingClientRect();
+            if (box.width <= 0 || box.height <= 0) return;
+            const x = Math.floor((event.clientX - box.left) * width / box.width);
+            const y = Math.floor((event.clientY - box.top) * height / box.height);
+            if (x >= 0 && x < width && y >= 0 && y < height) Module.canvasPointer = [x, y];
+        };
+        for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.addEventListener(type, Module.canvasFollow);
+        return 1;
+    },
+
+    canvas_close: function() {
+        const canvas = document.getElementById("canvas");
+        for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.removeEventListener(type, Module.canvasFollow);
+        Module.canvasPointer = null;
+    },
+
+    // `rgba` holds width * height pixels of 4 bytes, red first.
+    canvas_show: function(rgba) {
+        const image = Module.canvasImage;
+        image.data.set(HEAPU8.subarray(rgba, rgba + image.data.length));
+        Module.canvasContext.putImageData(image, 0, 0);
+    },
+
+    // Marks the page's timeline when the program's first frame is shown
+    // (the service worker's registration and the tests wait for it).
+    canvas_mark_first_frame: function() {
+        performance.getEntriesByName("first-frame").length || performance.mark("first-frame");
+    },
+
+    // The pointer's position since the last call, if it moved: 1 and x, y.
+    canvas_take_pointer: function(xy) {
+        const at = Module.canvasPointer;
+        if (!at) return 0;
+        HEAP32[xy >> 2] = at[0];
+        HEAP32[(xy >> 2) + 1] = at[1];
+        Module.canvasPointer = null;
+        return 1;
+    },
+
+    // The length in bytes (UTF-8) of the oldest token of Module.onScreenKeys,
+    // or -1 when there is none; then canvas_take_on_screen_key moves it into
+    // `buffer`.
+    canvas_on_screen_key_length: function() {
+        const keys = Module.onScreenKeys;
+        return keys && keys.length > 0 ? lengthBytesUTF8(keys[0]) : -1;
+    },
+
+    canvas_take_on_screen_key: function(buffer, size) {
+        stringToUTF8(Module.onScreenKeys.shift(), buffer, size);
+    },
+
+    // The runs of Module.replayKeys: how many; the length in bytes of run
+    // i's token; its token into `buffer` and its count (0 when it is no
+    // whole number above 0).
+    canvas_replay_runs: function() {
+        return Array.isArray(Module.replayKeys) ? Module.replayKeys.length : 0;
+    },
+
+    canvas_replay_token_length: function(run) {
+        return lengthBytesUTF8(String(Module.replayKeys[run][0]));
+    },
+
+    canvas_replay_run: function(run, buffer, size) {
+        const [token, count] = Module.replayKeys[run];
+        stringToUTF8(String(token), buffer, size);
+        return Number.isInteger(count) && count > 0 ? count : 0;
+    },
+
+    canvas_replay_refused: function(token) {
+        if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(token));
+    },
+
+    canvas_key_given: function(token) {
+        if (Module.onKeyGiven) Module.onKeyGiven(UTF8ToString(token));
+    },
+
+    // The page's time controls: whether paused, the speed as it is written
+    // (the clock decides what it makes of it), and the steps asked for since
+    // the last look, which the look takes.
+    canvas_time_paused: function() {
+        return Module.timeControls && Module.timeControls.paused ? 1 : 0;
+    },
+
+    canvas_time_speed: function() {
+        return Module.timeControls ? Number(Module.timeControls.speed) : 1;
+    },
+
+    canvas_take_time_steps: function() {
+        const controls = Module.timeControls;
+        if (!controls || !(controls.steps > 0)) return 0;
+        const steps = Math.floor(controls.steps);
+        controls.steps = 0;
+        return steps;
+    },
+});
