@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/src/text.h"
 
 void DrawingList::reserve(size_t drawings, size_t text_bytes) {
     drawings_.reserve(drawings);
@@ -94,8 +93,8 @@ void DrawingList::render(Page& page, DrawnArea& area) {
         case Drawing::Kind::Line: raster_line(page, d.clip, d.x1, d.y1, d.x2, d.y2, d.pen); break;
         case Drawing::Kind::Circle: raster_circle(page, d.clip, d.x1, d.y1, unsigned(d.x2), d.pen); break;
         case Drawing::Kind::Text:
-            draw_text(page, d.clip, d.x1, d.y1, text_.data() + d.text_at, d.font, d.cell_height, d.pen.colour,
-                      d.direction);
+            d.draw_text(page, d.clip, d.x1, d.y1, text_.data() + d.text_at, d.font, d.cell_height, d.pen.colour,
+                        d.direction);
             break;
         }
     }

@@ -14,6 +14,12 @@
 #include "platform/src/page.h"
 #include "platform/src/raster.h"
 
+// How a text is drawn: draw_text (text.h), given by the call that records a
+// text, so that a program that draws no text links no text module and no
+// fonts (the browser build then never fetches them).
+using TextDrawer = int (*)(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
+                           int cell_height, uint8_t colour, int direction);
+
 // One primitive, in page pixels (the viewport offset already added).
 struct Drawing {
     enum class Kind : uint8_t { Bar, Line, Circle, Text };
@@ -28,6 +34,7 @@ struct Drawing {
     int font = 0, cell_height = 0, direction = 0;  // Text
     int advance = 0;       // Text: its length along the baseline
     uint32_t text_at = 0;  // Text: where its bytes start in the list's store
+    TextDrawer draw_text = nullptr;  // Text
 
     bool operator==(const Drawing&) const = default;
 };

@@ -483,6 +483,7 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     drawn.cell_height = text_cell_height(s.text_size);
     drawn.direction = s.text_direction;
     drawn.advance = text_advance(text ? text : "", s.font, drawn.cell_height);
+    drawn.draw_text = draw_text;
     record(drawn, text ? text : "");
     const int advance = drawn.advance;
     // The end of the text along its baseline.
