@@ -41,33 +41,47 @@ ClipRect cut(const ClipRect& a, const ClipRect& b) {
     return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-// Page pixels a drawing may set, with a page pixel to spare on each side for
-// a line's band at k; a text's by its cells and as much again around them
-// for the ink a font may put outside them.
-ClipRect reach_of(const Drawing& d) {
+// Page pixels a drawing may set within `within`, with a page pixel to spare
+// on each side for a line's band at k; a text's by its cells and as much
+// again around them for the ink a font may put outside them. Worked out in
+// 64 bits: a pen may be any width.
+ClipRect reach_of(const Drawing& d, const ClipRect& within) {
+    if (within.x2 < within.x1 || within.y2 < within.y1) return within;
+    int64_t x1 = std::min(d.x1, d.x2), y1 = std::min(d.y1, d.y2), x2 = std::max(d.x1, d.x2),
+            y2 = std::max(d.y1, d.y2), spare = 0;
     switch (d.kind) {
-    case Drawing::Kind::Line: {
-        const int spare = std::max(d.pen.thickness, 1) + 1;
-        return {std::min(d.x1, d.x2) - spare, std::min(d.y1, d.y2) - spare, std::max(d.x1, d.x2) + spare,
-                std::max(d.y1, d.y2) + spare};
-    }
+    case Drawing::Kind::Line: spare = int64_t(std::max(d.pen.thickness, 1)) + 1; break;
     case Drawing::Kind::Circle:
-        return {d.x1 - d.x2 - 1, d.y1 - d.x2 - 1, d.x1 + d.x2 + 1, d.y1 + d.x2 + 1};
+        x1 = x2 = d.x1;
+        y1 = y2 = d.y1;
+        spare = int64_t(d.x2) + 1;
+        break;
     case Drawing::Kind::Text: {
-        const int h = d.cell_height, around = d.advance + 2 * h;
-        if (d.direction % 360 == 0) return {d.x1 - h, d.y1 - h, d.x1 + d.advance + h, d.y1 + 2 * h};
-        return {d.x1 - around, d.y1 - around, d.x1 + around, d.y1 + around};
+        const int64_t h = d.cell_height;
+        x1 = x2 = d.x1;
+        y1 = y2 = d.y1;
+        if (d.direction % 360 == 0) {
+            x2 += d.advance;
+            y2 += h;
+            spare = h;
+        } else {
+            spare = d.advance + 2 * h;
+        }
+        break;
     }
     case Drawing::Kind::Bar: break;
     }
-    return {std::min(d.x1, d.x2), std::min(d.y1, d.y2), std::max(d.x1, d.x2), std::max(d.y1, d.y2)};
+    const auto inside = [](int64_t v, int lo, int hi) { return int(std::clamp<int64_t>(v, lo - 1, hi + 1)); };
+    return cut({inside(x1 - spare, within.x1, within.x2), inside(y1 - spare, within.y1, within.y2),
+                inside(x2 + spare, within.x1, within.x2), inside(y2 + spare, within.y1, within.y2)},
+               within);
 }
 
 // Whether the drawing fills the whole page in one colour, and which.
 bool fills_page(const Drawing& d, int width, int height, uint8_t& colour) {
     const ClipRect whole{0, 0, width - 1, height - 1};
     if (d.kind != Drawing::Kind::Bar || (d.fill_pattern != 0 && d.fill_pattern != 1)) return false;
-    if (cut(reach_of(d), whole) != whole || cut(d.clip, whole) != whole) return false;
+    if (reach_of(d, whole) != whole || cut(d.clip, whole) != whole) return false;
     colour = d.fill_pattern == 0 ? d.background : d.pen.colour;
     return true;
 }
@@ -85,7 +99,7 @@ void DrawingList::render(Page& page, DrawnArea& area) {
             area = {true, colour, {}};
             continue;
         }
-        area.drawn = united(area.drawn, cut(cut(reach_of(d), d.clip), whole));
+        area.drawn = united(area.drawn, reach_of(d, cut(d.clip, whole)));
         switch (d.kind) {
         case Drawing::Kind::Bar:
             raster_bar(page, d.clip, d.x1, d.y1, d.x2, d.y2, d.fill_pattern, d.pen.colour, d.background);

@@ -19,9 +19,10 @@ namespace {
 
 using namespace raster_detail;
 
-// Pens wider than this are as good as infinitely wide on any page, and
-// keep the arithmetic below within 64 bits per step.
-constexpr i64 max_pen_width = 4096;
+// A pen this wide, along a line anywhere 16-bit coordinates and a viewport
+// can put it, covers every page pixel a wider one would; the arithmetic
+// below stays within 64 bits per step.
+constexpr i64 max_pen_width = i64(1) << 18;
 
 // The largest s with s * s <= n (n >= 0).
 template <typename Int>

@@ -557,6 +557,10 @@ TEST(AtResolution, AClearWipesEachKindOfDrawing) {
              SetLineStyle(SOLID_LINE, 1, 3);
              Line(10, 590, 60, 540);
          }},
+        {"a very wide pen's line off the page", +[] {
+             SetLineStyle(SOLID_LINE, 1, 100000);
+             Line(-30000, 100, -30000, 400);
+         }},
         {"circle", +[] { Circle(400, 300, 37); }},
         {"circle off the page", +[] { Circle(-20, 610, 45); }},
         {"hatched bar", +[] {
@@ -581,6 +585,7 @@ TEST(AtResolution, AClearWipesEachKindOfDrawing) {
         for (const auto& d : drawings) {
             SCOPED_TRACE(testing::Message() << d.what << " at k " << k);
             static void (*drawing)();
+            static int drawn;
             drawing = d.draw;
             gt::Script script;
             script.resolution = k;
@@ -588,8 +593,10 @@ TEST(AtResolution, AClearWipesEachKindOfDrawing) {
                 InitGraph(DRIVER_256, MODE_800x600, "K");
                 drawing();
                 KeyPressed();  // rendered and shown
+                drawn = int(gt::page(0).size()) - count_colour(0, BLACK);
                 ClearDevice();
             }, script);
+            EXPECT_GT(drawn, 0);
             EXPECT_EQ(count_colour(0, BLACK), 800 * 600 * k * k);
         }
 }
