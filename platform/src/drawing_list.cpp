@@ -46,7 +46,6 @@ ClipRect cut(const ClipRect& a, const ClipRect& b) {
 // again around them for the ink a font may put outside them. Worked out in
 // 64 bits: a pen may be any width.
 ClipRect reach_of(const Drawing& d, const ClipRect& within) {
-    if (within.x2 < within.x1 || within.y2 < within.y1) return within;
     int64_t x1 = std::min(d.x1, d.x2), y1 = std::min(d.y1, d.y2), x2 = std::max(d.x1, d.x2),
             y2 = std::max(d.y1, d.y2), spare = 0;
     switch (d.kind) {
@@ -71,10 +70,8 @@ ClipRect reach_of(const Drawing& d, const ClipRect& within) {
     }
     case Drawing::Kind::Bar: break;
     }
-    const auto inside = [](int64_t v, int lo, int hi) { return int(std::clamp<int64_t>(v, lo - 1, hi + 1)); };
-    return cut({inside(x1 - spare, within.x1, within.x2), inside(y1 - spare, within.y1, within.y2),
-                inside(x2 + spare, within.x1, within.x2), inside(y2 + spare, within.y1, within.y2)},
-               within);
+    return {int(std::max<int64_t>(x1 - spare, within.x1)), int(std::max<int64_t>(y1 - spare, within.y1)),
+            int(std::min<int64_t>(x2 + spare, within.x2)), int(std::min<int64_t>(y2 + spare, within.y2))};
 }
 
 // Whether the drawing fills the whole page in one colour, and which.
