@@ -9,6 +9,8 @@
 
 #include "platform/src/keys.h"
 
+class PageTexts;
+
 // One refresh of a 60 Hz display, the most common rate: the period kept
 // where no display tells its own (no window open, the browser, the headless
 // backend, a screen mode that gives no rate).
@@ -41,6 +43,11 @@ public:
     // replays an address's keys; the headless backend takes every picture
     // and shows none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
+    // The texts the picture of the next `present` holds (page_texts.h),
+    // given just before each call: the page's own list, which changes as the
+    // program draws on the page, as the pixels `present` gets do. The canvas
+    // hands them to the web page with the picture; the others ignore them.
+    virtual void picture_texts(const PageTexts& /*texts*/) {}
     // Delivers the pending input events to `sink`. SDL and the headless
     // backend never wait here; the canvas lets the browser run once a display
     // refresh (it paints and delivers input only then), and while its time

@@ -14,6 +14,7 @@
 #include "pixel.h"
 #include "platform/src/backend.h"
 #include "platform/src/core.h"
+#include "platform/src/page_texts.h"
 #include "platform/src/raster.h"
 #include "platform/src/text.h"
 
@@ -23,6 +24,10 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
+// Room in each page's list of texts, taken when the window opens: more than
+// any of the programs' screens holds.
+constexpr size_t texts_reserved = 64;
+constexpr size_t text_bytes_reserved = 4096;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -107,6 +112,8 @@ Page active_page() {
     return Page{v.width, v.height, v.pages[v.active_page].data()};
 }
 
+PageTexts& active_texts() { return core.view.texts[core.view.active_page]; }
+
 // Where drawing may touch: the viewport when it clips, else the whole page.
 ClipRect drawing_clip() {
     const auto& s = core.settings;
@@ -122,7 +129,9 @@ ClipRect drawing_clip() {
 
 void show_visual_page() {
     auto& v = core.view;
-    if (!core.changed || !core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
+    if (!core.changed) return;
+    core.backend->picture_texts(v.texts[v.visual_page]);
+    if (!core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
     core.changed = false;
     core.last_shown = core.backend->now_micros();
 }
@@ -164,6 +173,16 @@ Pen line_pen() {
 }
 
 int valid_page(int page) { return page >= 0 && page <= 3 ? page : 0; }
+
+// A text drawn on the active page at (x, y) (page pixels) with the text
+// style now set, `advance` pixels long, joins its list.
+void text_drawn(int x, int y, const char* text, int advance) {
+    const auto& s = core.settings;
+    const int height = text_cell_height(s.text_size);
+    active_texts().drawn(text_cell_box(x, y, advance, height, s.text_direction),
+                         text_ink_box(drawing_clip(), x, y, text, s.font, height, s.text_direction),
+                         s.text_direction, text);
+}
 
 void reset_settings() {
     core.settings = Settings{};
@@ -209,6 +228,10 @@ void InitGraph(int driver, int mode, const char* title) {
     v.visual_page = 0;
     std::memcpy(v.palette, platform_core::default_palette(), sizeof v.palette);
     v.queue.clear();
+    for (auto& texts : v.texts) {
+        texts.clear();
+        texts.reserve(texts_reserved, text_bytes_reserved);
+    }
     reset_settings();
     core.keys_read = 0;
     core.mouse_x = 0;
@@ -256,6 +279,7 @@ void ClearDevice() {
     trace_call("ClearDevice");
     auto& v = core.view;
     std::memset(v.pages[v.active_page].data(), core.settings.background, v.pages[v.active_page].size());
+    active_texts().clear();
     v.current_x = 0;
     v.current_y = 0;
     touched();
@@ -268,6 +292,8 @@ void ClearViewPort() {
     const ClipRect whole{0, 0, page.width - 1, page.height - 1};
     raster_bar(page, whole, s.view_x1, s.view_y1, s.view_x2, s.view_y2, EMPTY_FILL, s.background,
                s.background);
+    active_texts().cover({0, 0, core.view.width - 1, core.view.height - 1}, s.view_x1, s.view_y1, s.view_x2,
+                         s.view_y2);
     core.view.current_x = 0;
     core.view.current_y = 0;
     touched();
@@ -380,6 +406,8 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Page page = active_page();
     raster_bar(page, drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2,
                s.fill_pattern, s.fill_colour, s.background);
+    if (bar_paints(s.fill_pattern))
+        active_texts().cover(drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2);
     touched();
 }
 
@@ -400,6 +428,7 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     Page page = active_page();
     const int advance = draw_text(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, text ? text : "",
                                   s.font, text_cell_height(s.text_size), s.colour, s.text_direction);
+    text_drawn(s.view_x1 + x, s.view_y1 + y, text ? text : "", advance);
     // The end of the text along its baseline.
     const BaselineStep step = baseline_step(s.text_direction);
     v.current_x = to_pixel(x + advance * step.x);
