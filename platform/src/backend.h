@@ -43,11 +43,6 @@ public:
     // replays an address's keys; the headless backend takes every picture
     // and shows none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
-    // The texts the picture of the next `present` holds (page_texts.h),
-    // given just before each call: the page's own list, which changes as the
-    // program draws on the page, as the pixels `present` gets do. The canvas
-    // hands them to the web page with the picture; the others ignore them.
-    virtual void picture_texts(const PageTexts& /*texts*/) {}
     // Delivers the pending input events to `sink`. SDL and the headless
     // backend never wait here; the canvas lets the browser run once a display
     // refresh (it paints and delivers input only then), and while its time
@@ -87,6 +82,11 @@ public:
     // Called each time a program calls ReadKey, with the number of codes
     // returned so far (a test hook: the previous key is fully handled).
     virtual void read_key_started(int /*keys_read*/) {}
+    // The texts the picture of the next `present` holds (page_texts.h),
+    // given before every call: the page's own list, which changes as the
+    // program draws on the page, as the pixels `present` gets do. The canvas
+    // hands them to the web page with the picture; the others ignore them.
+    virtual void picture_texts(const PageTexts& /*texts*/) {}
 };
 
 // The window backend of this build: the SDL2 window natively, the page's

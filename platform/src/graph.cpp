@@ -14,7 +14,6 @@
 #include "pixel.h"
 #include "platform/src/backend.h"
 #include "platform/src/core.h"
-#include "platform/src/page_texts.h"
 #include "platform/src/raster.h"
 #include "platform/src/text.h"
 
@@ -24,10 +23,6 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
-// Room in each page's list of texts, taken when the window opens: more than
-// any of the programs' screens holds.
-constexpr size_t texts_reserved = 64;
-constexpr size_t text_bytes_reserved = 4096;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -128,10 +123,9 @@ ClipRect drawing_clip() {
 }
 
 void show_visual_page() {
+    core.backend->picture_texts(core.view.texts[core.view.visual_page]);
     auto& v = core.view;
-    if (!core.changed) return;
-    core.backend->picture_texts(v.texts[v.visual_page]);
-    if (!core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
+    if (!core.changed || !core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
     core.changed = false;
     core.last_shown = core.backend->now_micros();
 }
@@ -173,6 +167,19 @@ Pen line_pen() {
 }
 
 int valid_page(int page) { return page >= 0 && page <= 3 ? page : 0; }
+
+// Room in each page's list of texts, taken when the window opens: more than
+// any of the programs' screens holds.
+constexpr size_t texts_reserved = 64;
+constexpr size_t text_bytes_reserved = 4096;
+
+// A bar with these corners (viewport coordinates) takes the texts under it
+// off the active page's list when its fill paints.
+void bar_drawn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const auto& s = core.settings;
+    if (bar_paints(s.fill_pattern))
+        active_texts().cover(drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2);
+}
 
 // A text drawn on the active page at (x, y) (page pixels) with the text
 // style now set, `advance` pixels long, joins its list.
@@ -279,9 +286,9 @@ void ClearDevice() {
     trace_call("ClearDevice");
     auto& v = core.view;
     std::memset(v.pages[v.active_page].data(), core.settings.background, v.pages[v.active_page].size());
-    active_texts().clear();
     v.current_x = 0;
     v.current_y = 0;
+    active_texts().clear();
     touched();
 }
 
@@ -292,10 +299,10 @@ void ClearViewPort() {
     const ClipRect whole{0, 0, page.width - 1, page.height - 1};
     raster_bar(page, whole, s.view_x1, s.view_y1, s.view_x2, s.view_y2, EMPTY_FILL, s.background,
                s.background);
-    active_texts().cover({0, 0, core.view.width - 1, core.view.height - 1}, s.view_x1, s.view_y1, s.view_x2,
-                         s.view_y2);
     core.view.current_x = 0;
     core.view.current_y = 0;
+    active_texts().cover({0, 0, core.view.width - 1, core.view.height - 1}, s.view_x1, s.view_y1, s.view_x2,
+                         s.view_y2);
     touched();
 }
 
@@ -402,12 +409,11 @@ void SetFillStyle(int pattern, int colour) {
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     trace_call("Bar", long(x1), long(y1), long(x2), long(y2));
+    bar_drawn(x1, y1, x2, y2);
     const auto& s = core.settings;
     Page page = active_page();
     raster_bar(page, drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2,
                s.fill_pattern, s.fill_colour, s.background);
-    if (bar_paints(s.fill_pattern))
-        active_texts().cover(drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2);
     touched();
 }
 
@@ -428,11 +434,11 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     Page page = active_page();
     const int advance = draw_text(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, text ? text : "",
                                   s.font, text_cell_height(s.text_size), s.colour, s.text_direction);
-    text_drawn(s.view_x1 + x, s.view_y1 + y, text ? text : "", advance);
     // The end of the text along its baseline.
     const BaselineStep step = baseline_step(s.text_direction);
     v.current_x = to_pixel(x + advance * step.x);
     v.current_y = to_pixel(y + advance * step.y);
+    text_drawn(s.view_x1 + x, s.view_y1 + y, text ? text : "", advance);
     touched();
 }
 

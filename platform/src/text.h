@@ -20,6 +20,14 @@ int text_cell_height(int size);
 int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
               int cell_height, uint8_t colour, int direction = 0);
 
+// One pixel's step along a baseline at `direction` degrees on the page (y
+// grows downwards): (1, 0) at 0, (0, -1) at 90; exact at multiples of 90.
+struct BaselineStep {
+    double x;
+    double y;
+};
+BaselineStep baseline_step(int direction);
+
 // The rectangle of page pixels that the character cells of a text cover
 // when draw_text draws it at (x, y) with these arguments and it advances
 // `advance` pixels (what draw_text returned): the advance along the
@@ -35,11 +43,3 @@ ClipRect text_cell_box(int x, int y, int advance, int cell_height, int direction
 // `clip`.
 ClipRect text_ink_box(const ClipRect& clip, int x, int y, const char* text, int font, int cell_height,
                       int direction = 0);
-
-// One pixel's step along a baseline at `direction` degrees on the page (y
-// grows downwards): (1, 0) at 0, (0, -1) at 90; exact at multiples of 90.
-struct BaselineStep {
-    double x;
-    double y;
-};
-BaselineStep baseline_step(int direction);

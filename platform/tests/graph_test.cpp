@@ -442,12 +442,9 @@ TEST(Frames, DelayAndWaitingAdvanceOnlyTheVirtualClock) {
     EXPECT_EQ(elapsed, 12'000);
 }
 
-// A backend that records what the window would show, and the texts it
-// would hold.
+// A backend that records what the window would show.
 struct RecordingBackend : Backend {
     std::vector<std::vector<uint8_t>> shown;
-    std::vector<std::vector<std::string>> shown_texts;
-    const PageTexts* texts = nullptr;
     int width = 0, height = 0;
     bool open(int w, int h, const char*, std::string&) override {
         width = w;
@@ -457,11 +454,8 @@ struct RecordingBackend : Backend {
     void close() override {}
     bool present(const uint8_t* pixels, const uint32_t*) override {
         shown.emplace_back(pixels, pixels + width * height);
-        shown_texts.emplace_back();
-        for (size_t i = 0; texts && i < texts->size(); ++i) shown_texts.back().emplace_back(texts->text(i));
         return true;
     }
-    void picture_texts(const PageTexts& page_texts) override { texts = &page_texts; }
     void poll(EventSink&) override {}
     void wait(int64_t micros) override { clock += micros; }
     int64_t now_micros() override { return clock; }
@@ -498,9 +492,21 @@ TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     platform_core::use_backend(nullptr);
 }
 
+// The same, with the texts each picture holds.
+struct TextRecordingBackend : RecordingBackend {
+    std::vector<std::vector<std::string>> shown_texts;
+    const PageTexts* texts = nullptr;
+    void picture_texts(const PageTexts& page_texts) override { texts = &page_texts; }
+    bool present(const uint8_t* pixels, const uint32_t* palette) override {
+        shown_texts.emplace_back();
+        for (size_t i = 0; texts && i < texts->size(); ++i) shown_texts.back().emplace_back(texts->text(i));
+        return RecordingBackend::present(pixels, palette);
+    }
+};
+
 // Every picture the window gets comes with the texts of its page.
 TEST(Presenting, EachPictureComesWithItsPagesTexts) {
-    RecordingBackend window;
+    TextRecordingBackend window;
     platform_core::use_backend(&window);
     InitGraph(DRIVER_256, MODE_640x480, "P");
     OutTextXY(0, 0, "ON 0");

@@ -13,9 +13,6 @@
 // it is a SIZE x SIZE PNG of the square around the drawing, on black (the
 // installed icons). --gif records the whole run as an animated GIF (see
 // gif_recorder.h), each key's picture shown MS milliseconds (default 400).
-// --trace writes the platform calls, one a line; --texts the texts the
-// visual page holds at the end, one a line, in reading order (see
-// platform/src/page_texts.h); both write the texts' bytes as drawn.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +67,12 @@ int key_milliseconds(const std::string& value) {
     return ms >= 20 && ms <= 10000 && ms % 10 == 0 ? ms : -1;
 }
 
+int print_registry() {
+    const std::string_view text = registry::json();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
 // Writes each line and a newline, the bytes as they are; says so on
 // failure.
 bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
@@ -79,12 +82,6 @@ bool write_lines(const std::string& path, const std::vector<std::string>& lines)
     if (file) return true;
     std::fprintf(stderr, "snapshot: cannot write %s\n", path.c_str());
     return false;
-}
-
-int print_registry() {
-    const std::string_view text = registry::json();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
 }
 
 }  // namespace
@@ -169,6 +166,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The platform's calls; the texts the shown picture holds at the end, in
+    // reading order (platform/src/page_texts.h). Both keep the texts' bytes.
     if (!trace_file.empty() && !write_lines(trace_file, graph_testing::to_text(graph_testing::calls()))) return 1;
     if (!texts_file.empty() && !write_lines(texts_file, graph_testing::texts(graph_testing::visual_page())))
         return 1;
