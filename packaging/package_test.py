@@ -6,7 +6,8 @@
     package_test.py install  --deb FILE --bin DIR --package NAME --metainfo-id ID
 
 build:    makes the package with CPack from the build's install rules.
-contents: lintian finds no error or warning; the AppStream metadata validates;
+contents: lintian finds no error or warning and no hardening lacking, and
+          hardening-check finds each program hardened; the AppStream metadata validates;
           the package holds exactly the files `cmake --install` puts under a
           prefix, byte for byte; its dependencies are the packages of the
           libraries the programs link and nothing of the build; each manual
@@ -64,12 +65,40 @@ def build(args):
 
 
 def run_lintian(deb):
-    """Fails on any error or warning lintian reports (information is shown)."""
-    done = harness.run(["lintian", "--display-info", "--fail-on", "error,warning", deb],
+    """Fails on any error or warning lintian reports, and on any hardening
+    tag, which lintian gives as information (all it says is shown)."""
+    done = harness.run(["lintian", "--display-info", "--pedantic", "--fail-on", "error,warning", deb],
                        timeout=600, check_status=False)
     said = (done.stdout + done.stderr).decode(errors="replace").strip()
     print("lintian: %s" % (said or "nothing to report"))
     check(done.returncode == 0, "lintian reports errors or warnings:\n%s" % said)
+    hardening = [line for line in said.splitlines() if ": hardening-" in line]
+    check(not hardening, "lintian finds programs built without hardening:\n%s" % "\n".join(hardening))
+
+
+# What Debian's hardening-check must find in each program. Stack clash
+# protection is reported but not required: it shows only in functions with
+# frames large enough to probe. Nor is control-flow protection: the C start
+# files of some Debian releases carry no mark of it, and the linker keeps the
+# mark only when every object has it.
+HARDENING_REQUIRED = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                      "Read-only relocations", "Immediate binding")
+
+
+def check_hardening(usr, programs):
+    binaries = [os.path.join(usr, "bin", name) for name in programs]
+    said = harness.run(["hardening-check", *binaries], timeout=120, check_status=False).stdout.decode()
+    print("hardening-check:\n%s" % said.strip())
+    features = {}  # {binary: {feature: what hardening-check says}}
+    for line in said.splitlines():
+        if not line.startswith(" "):
+            binary = features.setdefault(line.rstrip(":"), {})
+        elif ": " in line:
+            feature, finding = line.strip().split(": ", 1)
+            binary[feature] = finding
+    for path in binaries:
+        missing = [f for f in HARDENING_REQUIRED if not features.get(path, {}).get(f, "").startswith("yes")]
+        check(not missing, "hardening-check finds %s lacking %s" % (os.path.basename(path), missing))
 
 
 def file_digests(top):
@@ -224,6 +253,7 @@ def contents(args):
               % (sorted(expected - listed), sorted(listed - expected)))
         check_same_as_install(usr, args.build, expected)
         run_lintian(args.deb)
+        check_hardening(usr, programs)
         check_metainfo(root, usr, args.metainfo_id)
         check_dependencies(args.deb, usr, programs, args.source)
         check_manual_pages(usr, programs, args.source)
