@@ -7,6 +7,10 @@
 #   relocations bound at start-up), and stack clash and control-flow
 #   protection where the compiler has them. The build type keeps choosing the
 #   optimisation and the debug information.
+# - The same bytes from any checkout: the source and build directories are
+#   left out of what the compiler writes (debug information, file names), so
+#   each program's build-id, which covers its debug information, does not
+#   depend on where the build ran.
 #
 # Fortifying needs optimisation, so a Debug build has none of this, and
 # neither have the sanitizer and fuzzer builds: they are tools for finding
@@ -57,7 +61,11 @@ function(add_release_flags)
     endif()
   endforeach()
 
-  add_compile_options(${cppflags}
+  # The build directory is named after the source directory, so a build
+  # inside the checkout (build/) is mapped by its own, longer prefix.
+  set(prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+
+  add_compile_options(${prefix_maps} ${cppflags}
                       "$<$<COMPILE_LANGUAGE:C>:${cflags}>" "$<$<COMPILE_LANGUAGE:CXX>:${cxxflags}>")
   add_link_options(${ldflags})
 endfunction()

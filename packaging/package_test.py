@@ -4,6 +4,7 @@
     package_test.py contents --deb FILE --build DIR --source DIR --bin DIR --package NAME
                              --version VERSION --metainfo-id ID
     package_test.py install  --deb FILE --bin DIR --package NAME --metainfo-id ID
+    package_test.py reproducible --deb FILE --source DIR --bin DIR
 
 build:    makes the package with CPack from the build's install rules.
 contents: lintian finds no error or warning and no hardening lacking, and
@@ -17,6 +18,11 @@ install:  apt-get installs the package into this machine (as root; else it is
           unpacked into a temporary root), each program starts from /usr/bin
           under Xvfb and shows its window, and apt-get remove leaves none of
           its files behind.
+reproducible: two copies of the checkout in different folders, built one
+          after the other by different users with different umasks, time
+          zones and file times (./run --deb, then the browser build), give
+          the same package, byte for byte, and the same site; where they
+          differ, diffoscope says how.
 
 The programs are those of the registry, as the snapshot tool in --bin has it.
 """
@@ -24,6 +30,7 @@ The programs are those of the registry, as the snapshot tool in --bin has it.
 import argparse
 import hashlib
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -54,6 +61,7 @@ def control_field(deb, field):
 def build(args):
     if os.path.exists(args.deb):
         os.remove(args.deb)
+    os.umask(0o022)  # as ./run --deb packs
     with install_test.manifest_kept(args.build):
         harness.run(["cpack", "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake")],
                     timeout=300)
@@ -334,9 +342,136 @@ def install(args):
     shutil.rmtree(out_dir)
 
 
+# --- reproducible -------------------------------------------------------------
+
+# The two builds: each in a copy of the checkout of its own, at its own depth,
+# with its own umask, time zone and locale, the second by another user (when
+# this test runs as root), with file times of long ago, and started when the
+# first has ended.
+REBUILDS = (
+    {"path": "first/mecanisme", "umask": 0o022, "TZ": "UTC", "LC_ALL": "C.UTF-8", "user": None,
+     "mtime": None},
+    {"path": "second/elsewhere/mecanisme-copy", "umask": 0o077, "TZ": "AAA-14", "LC_ALL": "C",
+     "user": "nobody", "mtime": 981158400},  # 3 February 2001
+)
+# Each build is what a user would run: the package, then the site.
+REBUILD_SCRIPT = """set -euo pipefail
+./run --deb
+source tools/setup.sh
+source tools/web.sh
+build_web
+"""
+DIFFOSCOPE_LIMIT = 30000  # characters of diffoscope's report in a failure
+
+
+def checkout_files(source):
+    """The files a commit of the checkout would hold: those git tracks and
+    those it would add."""
+    done = harness.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                       timeout=60)
+    names = [name for name in done.stdout.decode().split("\0") if name]
+    return [name for name in names if os.path.lexists(os.path.join(source, name))]
+
+
+def walk_all(top):
+    """top and every folder and file under it."""
+    yield top
+    for parent, dirs, names in os.walk(top):
+        for name in dirs + names:
+            yield os.path.join(parent, name)
+
+
+def copy_checkout(source, files, snapshot, freetype, checkout):
+    """The checkout's files; the native snapshot tool, which draws the site's
+    pictures, where the browser build looks for it; and FreeType's source,
+    which the browser build would otherwise fetch (an input, the same for
+    both builds)."""
+    for name in files:
+        target = os.path.join(checkout, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(os.path.join(source, name), target, follow_symlinks=False)
+    os.makedirs(os.path.join(checkout, "build", "bin"))
+    shutil.copy(snapshot, os.path.join(checkout, "build", "bin"))
+    if os.path.isdir(freetype):
+        shutil.copytree(freetype, os.path.join(checkout, "build-web", "freetype-source"), symlinks=True)
+
+
+def rebuild(variant, source, files, snapshot, freetype, workspace):
+    """Builds the package and the site in a copy of the checkout as
+    `variant`, an entry of REBUILDS, says; returns the copy's path."""
+    top = os.path.join(workspace, variant["path"].split("/")[0])
+    checkout = os.path.join(workspace, variant["path"])
+    home = os.path.join(top, "home")
+    os.makedirs(home)
+    copy_checkout(source, files, snapshot, freetype, checkout)
+    if variant["mtime"] is not None:
+        for path in walk_all(checkout):
+            os.utime(path, (variant["mtime"], variant["mtime"]), follow_symlinks=False)
+    env = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
+    env.update(TZ=variant["TZ"], LC_ALL=variant["LC_ALL"], HOME=home)
+    account = pwd.getpwuid(os.geteuid())
+    as_user = {}
+    if variant["user"] and os.geteuid() == 0:
+        account = pwd.getpwnam(variant["user"])
+        for path in walk_all(top):
+            os.lchown(path, account.pw_uid, account.pw_gid)
+        as_user = {"user": account.pw_uid, "group": account.pw_gid, "extra_groups": []}
+        env.update(USER=account.pw_name, LOGNAME=account.pw_name)
+    log_path = top + ".log"
+    with open(log_path, "wb") as log:
+        done = subprocess.run(["bash", "-c", REBUILD_SCRIPT], cwd=checkout, env=env, stdout=log,
+                              stderr=subprocess.STDOUT, umask=variant["umask"], timeout=1800, **as_user)
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        said = log.read()
+    check(done.returncode == 0, "the build in %s failed (%d):\n%s" % (checkout, done.returncode, said[-3000:]))
+    print("built in %s as %s, umask %03o, TZ=%s" % (checkout, account.pw_name, variant["umask"], variant["TZ"]))
+    return checkout
+
+
+def diffoscope(first, second):
+    """What diffoscope says of the two files or folders, cut to a length a
+    failure message can hold."""
+    if not shutil.which("diffoscope"):
+        return "(diffoscope is not installed: apt-get install diffoscope-minimal)"
+    done = harness.run(["diffoscope", "--no-progress", first, second], timeout=900, check_status=False)
+    said = (done.stdout + done.stderr).decode(errors="replace")
+    return said if len(said) <= DIFFOSCOPE_LIMIT else said[:DIFFOSCOPE_LIMIT] + "\n[... cut]"
+
+
+def reproducible(args):
+    files = checkout_files(args.source)
+    workspace = tempfile.mkdtemp(prefix="package-reproducible-")
+    os.chmod(workspace, 0o755)  # open to the second build's user
+    snapshot = os.path.join(args.bin, "snapshot")
+    freetype = os.path.join(args.source, "build-web", "freetype-source")
+    checkouts = []
+    for variant in REBUILDS:
+        checkouts.append(rebuild(variant, args.source, files, snapshot, freetype, workspace))
+        freetype = os.path.join(checkouts[0], "build-web", "freetype-source")
+    if os.geteuid() != 0:
+        print("not root: both builds ran as %s" % pwd.getpwuid(os.geteuid()).pw_name)
+
+    debs = [os.path.join(checkout, "build", os.path.basename(args.deb)) for checkout in checkouts]
+    digests = []
+    for deb in debs:
+        with open(deb, "rb") as f:
+            digests.append(hashlib.sha256(f.read()).hexdigest())
+    print("SHA-256 of the two packages:\n  %s\n  %s" % tuple(digests))
+    check(digests[0] == digests[1], "the two builds' packages differ (the builds are left in %s); "
+          "diffoscope says:\n%s" % (workspace, diffoscope(*debs)))
+    sites = [os.path.join(checkout, "build", "web") for checkout in checkouts]
+    site_files = [file_digests(site) for site in sites]
+    check(site_files[0] and site_files[0] == site_files[1],
+          "the two builds' sites differ (the builds are left in %s); diffoscope says:\n%s"
+          % (workspace, diffoscope(*sites)))
+    shutil.rmtree(workspace)
+    print("passed: the two builds give the same package and the same %d files of the site"
+          % len(site_files[0]))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=("build", "contents", "install"))
+    parser.add_argument("step", choices=("build", "contents", "install", "reproducible"))
     parser.add_argument("--deb", required=True)
     parser.add_argument("--build")
     parser.add_argument("--source")
@@ -346,7 +481,7 @@ def main():
     parser.add_argument("--metainfo-id")
     args = parser.parse_args()
     try:
-        {"build": build, "contents": contents, "install": install}[args.step](args)
+        {"build": build, "contents": contents, "install": install, "reproducible": reproducible}[args.step](args)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1
