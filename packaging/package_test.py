@@ -234,12 +234,17 @@ def check_documents(deb, usr, package, version):
           "the changelog's newest entry is not %s: %s" % (version, changelog.splitlines()[0]))
     with open(os.path.join(usr, "share/doc", package, "copyright"), encoding="utf-8") as f:
         copyright_text = f.read()
-    for words in ("MIT License", "Liberation", "/usr/share/common-licenses/GPL-2"):
+    for words in ("MIT License", "Liberation", "fonts-liberation2", "SIL OPEN FONT LICENSE Version 1.1"):
         check(words in copyright_text, "the copyright file does not name %r" % words)
 
 
 def check_metainfo(root, usr, metainfo_id):
     metainfo = os.path.join(usr, "share/metainfo/%s.metainfo.xml" % metainfo_id)
+    with open(metainfo, encoding="utf-8") as f:
+        licence = re.search(r"<project_license>(.*)</project_license>", f.read())
+    # The programs' licence and that of the fonts built into them.
+    check(licence and licence.group(1) == "MIT AND OFL-1.1", "the AppStream licence is %s"
+          % (licence.group(1) if licence else "missing"))
     for command in (["appstreamcli", "validate", "--no-net", metainfo],
                     ["appstreamcli", "validate-tree", "--no-net", root]):
         done = harness.run(command, timeout=60, check_status=False)

@@ -3,7 +3,7 @@
 # Sourced, not run: it defines functions and uses `set -e` from its caller.
 
 # Building and running the programs.
-run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev fonts-liberation)
+run_packages=(g++ cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev fonts-liberation2)
 # Building the Debian package (./run --deb): dpkg-shlibdeps works out its
 # dependencies, and CPack finds the programs among its files with file.
 deb_packages=(dpkg-dev file)

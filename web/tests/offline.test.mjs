@@ -54,6 +54,7 @@ function rebuildSite(change) {
     change(templates);
     execFileSync("python3", [path.join(templates, "make_site.py"), "--programs", builtSite, "--snapshot",
                              path.join(tools, "snapshot"), "--fonts", path.join(builtSite, "fonts.ttc"),
+                             "--fonts-license", path.join(builtSite, "OFL.txt"),
                              "--icon-program", programs[0].name, "--templates", templates, "--out", site],
                  { stdio: "ignore" });
 }
@@ -86,10 +87,17 @@ test("after one visit every page works with the web server stopped; a new build 
     await openRunning(page, "index.html");
     // The worker controls the page once it has kept the whole site.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    // It has kept every file of the site (and the site's address).
+    const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys())
+        .map((request) => new URL(request.url).pathname.replace(/^\//, "")), cacheOfBuild());
+    assert.deepEqual(kept.sort(), ["", ...fs.readdirSync(site).filter((name) => name !== "sw.js")].sort());
 
     const port = server.port;
     await server.stop();
     for (const file of sitePages()) await openRunning(page, file);
+    // The fonts' licence is read beside them.
+    await page.goto(`${server.url}/OFL.txt`);
+    assert.match(await page.textContent("body"), /SIL OPEN FONT LICENSE Version 1\.1/);
 
     // A new build with a changed page and style sheet, served at the same
     // address: the pages load it (the old worker serves them once more,
