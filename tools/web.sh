@@ -3,14 +3,16 @@
 # caller.
 #
 #   install_web_build_tools   emscripten, Python with fonttools (the fonts cut down for the
-#                             site, the site written) and dpkg-dev (for FreeType's source)
+#                             site, the site written), dpkg-dev (for the Debian sources of
+#                             FreeType and giflib) and libgif7 (whose version of giflib the
+#                             GIF encoder is)
 #   install_browser_tools     Chromium and the npm package playwright-core, for the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
 #                             site (build/web/); needs the native snapshot tool for its
 #                             pictures and icons
 
 install_web_build_tools() {
-    install_missing_packages emscripten python3 fonttools dpkg-dev
+    install_missing_packages emscripten python3 fonttools dpkg-dev libgif7
 }
 
 install_browser_tools() {
@@ -42,40 +44,52 @@ debian_source_stanzas() {
     done
 }
 
-# FreeType's sources, for building it with emcc: Debian's source package of
-# the very version the native build links (with Debian's patches and
-# options), so that the browser draws the same glyphs pixel for pixel.
-# Fetched once into build-web/freetype-source/ through a private apt state,
-# without touching the machine's own package lists.
-freetype_source() {
-    local version dir=build-web/freetype-source apt=build-web/apt
-    version=$(dpkg-query -W -f='${source:Version}' libfreetype6)
+# debian_source PACKAGE DIR: Debian's source package of the installed
+# library PACKAGE, the very version the native build links, with Debian's
+# patches, unpacked into DIR, for building it with emcc: so that the browser
+# runs the same code as the native build (FreeType draws the same glyphs
+# pixel for pixel, giflib writes the same GIFs byte for byte). Fetched once,
+# through a private apt state in build-web/apt/ (its lists fetched by the
+# first call, and removed by build_web once it has the sources), without
+# touching the machine's own package lists.
+debian_source() {
+    local package=$1 dir=$2 apt=build-web/apt source version
+    source=$(dpkg-query -W -f='${source:Package}' "$package")
+    version=$(dpkg-query -W -f='${source:Version}' "$package")
     if [ -f "$dir/.debian-version" ] && [ "$(cat "$dir/.debian-version")" = "$version" ]; then
         return 0
     fi
-    echo "Fetching the Debian source of FreeType $version"
-    rm -rf "$dir" "$apt"
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/unpack"
-    debian_source_lines > "$apt/sources.list.d/debian-src.list"
-    debian_source_stanzas > "$apt/sources.list.d/debian-src.sources"
+    echo "Fetching the Debian source of $source $version"
     local options=(-o "Dir::Etc::SourceList=/dev/null"
                    -o "Dir::Etc::SourceParts=$PWD/$apt/sources.list.d"
                    -o "Dir::State::Lists=$PWD/$apt/lists"
                    -o "Dir::Cache=$PWD/$apt/cache"
                    -o "APT::Sandbox::User=$(id -un)")
-    apt-get "${options[@]}" -qq update
-    if ! (cd "$apt/unpack" && apt-get "${options[@]}" -qq source "freetype=$version" >/dev/null); then
-        echo "Debian no longer offers the source of FreeType $version, the version installed here;" >&2
-        echo "upgrade it (apt-get install --only-upgrade libfreetype6 libfreetype-dev) and try again." >&2
+    if [ ! -d "$apt/lists" ]; then
+        mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+        debian_source_lines > "$apt/sources.list.d/debian-src.list"
+        debian_source_stanzas > "$apt/sources.list.d/debian-src.sources"
+        apt-get "${options[@]}" -qq update
+    fi
+    rm -rf "$dir" "$apt/unpack"
+    mkdir -p "$apt/unpack"
+    if ! (cd "$apt/unpack" && apt-get "${options[@]}" -qq source "$source=$version" >/dev/null); then
+        echo "Debian no longer offers the source of $source $version, the version installed here;" >&2
+        local built
+        built=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${source:Package}\n' |
+                awk -v source="$source" '$1 == "ii" && $3 == source { printf " %s", $2 }')
+        echo "upgrade it (apt-get install --only-upgrade$built) and try again." >&2
         exit 1
     fi
-    mv "$apt/unpack"/freetype-*/ "$dir"
+    mv "$apt/unpack/$source"-*/ "$dir"
     echo "$version" > "$dir/.debian-version"
-    rm -rf "$apt"
 }
 
 build_web() {
-    freetype_source
+    rm -rf build-web/apt
+    debian_source libfreetype6 build-web/freetype-source
+    debian_source libgif7 build-web/giflib-source
+    rm -rf build-web/apt
     # Debian's emscripten finds its JavaScript optimizer's parser (acorn)
     # among Debian's node modules.
     export NODE_PATH=/usr/share/nodejs
@@ -83,6 +97,7 @@ build_web() {
     emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release \
         -DPython3_EXECUTABLE=/usr/bin/python3 \
         -DFREETYPE_SOURCE_DIR="$PWD/build-web/freetype-source" \
+        -DGIFLIB_SOURCE_DIR="$PWD/build-web/giflib-source" \
         -DNATIVE_TOOLS="$PWD/build/bin" -DSITE_DIR="$PWD/build/web" "$@" >/dev/null
     cmake --build build-web -j "$(nproc)"
 }

@@ -36,11 +36,19 @@ bool is_endless_loop(const SavedImage& image) {
     return false;
 }
 
+// The whole picture so far, as indices and through the colour tables they
+// were drawn with.
+struct Screen {
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> colours;
+};
+
 // Draws the stored rectangle of image `i` over the screen; false for what
 // this reader does not take (frames that clear themselves, interlacing).
-bool draw_image(GifFileType* gif, int i, std::vector<uint8_t>& screen, DecodedGif::Frame& frame, bool keep_screen) {
+bool draw_image(GifFileType* gif, int i, Screen& screen, DecodedGif::Frame& frame, bool keep_screen) {
     const SavedImage& image = gif->SavedImages[i];
     const GifImageDesc& d = image.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     GraphicsControlBlock control{};
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, i, &control);
@@ -49,14 +57,22 @@ bool draw_image(GifFileType* gif, int i, std::vector<uint8_t>& screen, DecodedGi
     for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x) {
             const uint8_t index = image.RasterBits[size_t(y) * d.Width + x];
-            if (index != control.TransparentColor) screen[size_t(d.Top + y) * gif->SWidth + d.Left + x] = index;
+            if (index == control.TransparentColor) continue;
+            if (index >= map->ColorCount) return false;
+            const size_t at = size_t(d.Top + y) * gif->SWidth + d.Left + x;
+            screen.indices[at] = index;
+            screen.colours[at] = rgb_of(map->Colors[index]);
         }
     frame.delay_cs = control.DelayTime;
     frame.left = d.Left;
     frame.top = d.Top;
     frame.width = d.Width;
     frame.height = d.Height;
-    if (keep_screen) frame.screen = screen;
+    frame.local_colour_table = d.ColorMap != nullptr;
+    if (keep_screen) {
+        frame.screen = screen.indices;
+        frame.colours = screen.colours;
+    }
     return true;
 }
 
@@ -70,9 +86,8 @@ int DecodedGif::total_cs() const {
 
 std::vector<uint8_t> DecodedGif::rgb(size_t frame) const {
     std::vector<uint8_t> out;
-    out.reserve(frames.at(frame).screen.size() * 3);
-    for (uint8_t index : frames[frame].screen) {
-        const uint32_t c = palette.at(index);
+    out.reserve(frames.at(frame).colours.size() * 3);
+    for (uint32_t c : frames[frame].colours) {
         out.insert(out.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
     }
     return out;
@@ -91,9 +106,11 @@ DecodedGif decode_gif(const std::vector<uint8_t>& bytes, bool keep_screens) {
         decoded.height = gif->SHeight;
         for (int i = 0; i < gif->SColorMap->ColorCount; ++i) decoded.palette.push_back(rgb_of(gif->SColorMap->Colors[i]));
         decoded.loops_forever = is_endless_loop(gif->SavedImages[0]);
-        std::vector<uint8_t> screen(size_t(gif->SWidth) * gif->SHeight, uint8_t(gif->SBackGroundColor));
+        const size_t pixels = size_t(gif->SWidth) * gif->SHeight;
+        const uint8_t background = uint8_t(gif->SBackGroundColor);
+        Screen screen{std::vector<uint8_t>(pixels, background),
+                      std::vector<uint32_t>(pixels, decoded.palette.at(background))};
         for (int i = 0; i < gif->ImageCount && decoded.ok; ++i) {
-            decoded.local_colour_tables |= gif->SavedImages[i].ImageDesc.ColorMap != nullptr;
             DecodedGif::Frame frame;
             decoded.ok = draw_image(gif, i, screen, frame, keep_screens);
             decoded.frames.push_back(std::move(frame));

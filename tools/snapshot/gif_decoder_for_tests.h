@@ -10,18 +10,19 @@ struct DecodedGif {
     struct Frame {
         int delay_cs = 0;
         int left = 0, top = 0, width = 0, height = 0;  // the rectangle stored
+        bool local_colour_table = false;
         std::vector<uint8_t> screen;  // the whole picture once this frame is drawn, as indices (if kept)
+        std::vector<uint32_t> colours;  // the same through each frame's colour table, 0x00RRGGBB (if kept)
     };
     bool ok = false;
     std::string version;  // "GIF89a"
     int width = 0, height = 0;
     std::vector<uint32_t> palette;  // the global colour table, 0x00RRGGBB
     bool loops_forever = false;  // NETSCAPE2.0 with a repeat count of 0
-    bool local_colour_tables = false;
     std::vector<Frame> frames;
 
     int total_cs() const;
-    // A frame's picture through the palette, 3 bytes a pixel.
+    // A frame's picture in colour, 3 bytes a pixel.
     std::vector<uint8_t> rgb(size_t frame) const;
 };
 

@@ -23,20 +23,29 @@ void put_endless_loop(GifFileType* gif, bool& ok) {
     ok = ok && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// giflib's colour map of a palette (the caller frees it), or null.
+ColorMapObject* colour_map(const uint32_t* palette) {
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
+    return GifMakeMapObject(256, colours);
+}
+
 }  // namespace
 
 GifWriter::GifWriter(int width, int height, const uint32_t* palette, Sink sink)
     : width_(width), height_(height), sink_(std::move(sink)) {
+    std::copy(palette, palette + 256, global_palette_.begin());
+    palette_ = global_palette_;
+    // A GIF's sides are 16-bit numbers.
+    const auto side = [](int length) { return length >= 1 && length <= 0xFFFF; };
     int error = 0;
-    gif_ = EGifOpen(&sink_, write_to_sink, &error);
+    if (side(width) && side(height)) gif_ = EGifOpen(&sink_, write_to_sink, &error);
     if (!gif_) {
         ok_ = false;
         return;
     }
-    GifColorType colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
-    ColorMapObject* map = GifMakeMapObject(256, colours);
+    ColorMapObject* map = colour_map(palette);
     EGifSetGifVersion(gif_, true);
     ok_ = map && EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
@@ -82,12 +91,24 @@ void GifWriter::write_frame(const uint8_t* indices, const Rect& rect, int delay_
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
     ok_ = ok_ && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK;
-    ok_ = ok_ && EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, nullptr) == GIF_OK;
+    ColorMapObject* local = nullptr;
+    if (palette_ != global_palette_) {
+        local = colour_map(palette_.data());
+        ok_ = ok_ && local;
+    }
+    ok_ = ok_ && EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local) == GIF_OK;
+    GifFreeMapObject(local);
     std::vector<GifPixelType> line(size_t(rect.width));
     for (int y = rect.top; ok_ && y < rect.top + rect.height; ++y) {
         std::memcpy(line.data(), &indices[size_t(y) * width_ + rect.left], line.size());
         ok_ = EGifPutLine(gif_, line.data(), rect.width) == GIF_OK;
     }
+}
+
+void GifWriter::set_palette(const uint32_t* palette) {
+    if (std::equal(palette_.begin(), palette_.end(), palette)) return;
+    std::copy(palette, palette + 256, palette_.begin());
+    previous_.clear();
 }
 
 void GifWriter::add_frame(const uint8_t* indices, int delay_cs) {

@@ -65,7 +65,6 @@ TEST(GifWriter, FramesDecodeToThePicturesWithTheirDelays) {
     EXPECT_EQ(gif.width, width);
     EXPECT_EQ(gif.height, height);
     EXPECT_EQ(gif.palette, test_palette());
-    EXPECT_FALSE(gif.local_colour_tables);
     EXPECT_TRUE(gif.loops_forever);
     ASSERT_EQ(gif.frames.size(), pictures.size());
     const struct {
@@ -80,6 +79,7 @@ TEST(GifWriter, FramesDecodeToThePicturesWithTheirDelays) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const DecodedGif::Frame& frame = gif.frames[i];
         EXPECT_EQ(frame.screen, pictures[i]);
+        EXPECT_FALSE(frame.local_colour_table);
         EXPECT_EQ(frame.delay_cs, expected[i].delay);
         EXPECT_EQ(frame.left, expected[i].left);
         EXPECT_EQ(frame.top, expected[i].top);
@@ -119,6 +119,74 @@ TEST(GifWriter, StoresTheSmallestChangedRectangle) {
         EXPECT_EQ(frame.top, c.top);
         EXPECT_EQ(frame.width, c.right - c.left + 1);
         EXPECT_EQ(frame.height, c.bottom - c.top + 1);
+    }
+}
+
+// A picture through a palette, as the screen shows it.
+std::vector<uint32_t> colours(const Picture& picture, const std::vector<uint32_t>& palette) {
+    std::vector<uint32_t> out;
+    for (uint8_t index : picture) out.push_back(palette[index]);
+    return out;
+}
+
+// After a palette change the same indices stand for other colours: the next
+// frame is stored whole, and every frame through a palette other than the
+// global one carries it.
+TEST(GifWriter, FramesThroughAnotherPaletteCarryIt) {
+    const std::vector<uint32_t> global = test_palette();
+    std::vector<uint32_t> other = global;
+    other[0] = 0xFFFFFF;
+    other[200] = 0x123456;
+    const Picture first = noise(6);
+    Picture changed = first;
+    at(changed, 12, 3) ^= 0x11;
+    const struct {
+        const std::vector<uint32_t>* palette;
+        const Picture* picture;
+        bool whole, local;
+    } frames[] = {
+        {&global, &first, true, false},
+        {&other, &first, true, true},     // the same indices, other colours
+        {&other, &changed, false, true},  // one pixel, through the other palette
+        {&other, &changed, false, true},  // unchanged
+        {&global, &changed, true, false},
+    };
+    std::vector<uint8_t> bytes;
+    GifWriter writer(width, height, global.data(), [&](const uint8_t* data, size_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+    });
+    for (const auto& frame : frames) {
+        writer.set_palette(frame.palette->data());
+        writer.add_frame(frame.picture->data(), 5);
+    }
+    ASSERT_TRUE(writer.finish());
+
+    const DecodedGif gif = decode_gif(bytes);
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.palette, global);
+    ASSERT_EQ(gif.frames.size(), std::size(frames));
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const DecodedGif::Frame& frame = gif.frames[i];
+        EXPECT_EQ(frame.colours, colours(*frames[i].picture, *frames[i].palette));
+        EXPECT_EQ(frame.local_colour_table, frames[i].local);
+        EXPECT_EQ(frame.width == width && frame.height == height, frames[i].whole);
+    }
+}
+
+TEST(GifWriter, RefusesSidesAGifCannotHold) {
+    for (const auto& [w, h] : {std::pair{0, 10}, {10, 0}, {65536, 1}, {1, 65536}, {-1, 5}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        size_t written = 0;
+        GifWriter writer(w, h, test_palette().data(), [&](const uint8_t*, size_t count) {
+            written += count;
+            return true;
+        });
+        const Picture nothing;
+        writer.add_frame(nothing.data(), 4);
+        EXPECT_FALSE(writer.finish());
+        EXPECT_EQ(written, 0u);
     }
 }
 

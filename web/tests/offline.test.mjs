@@ -1,6 +1,6 @@
 // The site without a network: after one visit its service worker has kept
 // every file, so with the web server stopped every page still loads and
-// runs; a new build of the site replaces the kept one; and the site is
+// runs, and records GIFs; a new build of the site replaces the kept one; and the site is
 // installable (a web app manifest with its icons, a service worker).
 //
 //   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
@@ -55,6 +55,7 @@ function rebuildSite(change) {
     execFileSync("python3", [path.join(templates, "make_site.py"), "--registry", registryFile,
                              "--programs", builtSite, "--snapshot", path.join(tools, "snapshot"),
                              "--fonts", path.join(builtSite, "fonts.ttc"),
+                             "--fonts-license", path.join(builtSite, "OFL.txt"),
                              "--icon-program", programs[0].name, "--templates", templates, "--out", site],
                  { stdio: "ignore" });
 }
@@ -79,6 +80,24 @@ async function openRunning(page, file) {
 
 const sitePages = () => ["index.html", ...programs.map(({ name }) => `${name}.html`)];
 
+// The recordings' GIF encoder runs on the page: its worker, and the
+// encoder's script and WebAssembly that the worker loads, come from the
+// kept site too. The GIF's size, or what went wrong.
+function encodeOneFrame(page) {
+    return page.evaluate(() => new Promise((resolve) => {
+        const worker = new Worker("gif_worker.js");
+        worker.onerror = (event) => resolve(`the worker did not load: ${event.message}`);
+        worker.onmessage = ({ data }) => {
+            if (data.type === "done") resolve(data.blob.size);
+            if (data.type === "error") resolve(data.message);
+        };
+        worker.postMessage({ type: "start", maxBytes: 1000 });
+        worker.postMessage({ type: "frame", width: 2, height: 2, indices: new Uint8Array(4), palette: new Uint32Array(256),
+                             delay: 4 });
+        worker.postMessage({ type: "finish" });
+    }));
+}
+
 // The cache the site's current service worker names.
 const cacheOfBuild = () => fs.readFileSync(path.join(site, "sw.js"), "latin1").match(/const CACHE = "([^"]+)"/)[1];
 
@@ -87,10 +106,18 @@ test("after one visit every page works with the web server stopped; a new build 
     await openRunning(page, "index.html");
     // The worker controls the page once it has kept the whole site.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    // It has kept every file of the site (and the site's address).
+    const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys())
+        .map((request) => new URL(request.url).pathname.replace(/^\//, "")), cacheOfBuild());
+    assert.deepEqual(kept.sort(), ["", ...fs.readdirSync(site).filter((name) => name !== "sw.js")].sort());
 
     const port = server.port;
     await server.stop();
     for (const file of sitePages()) await openRunning(page, file);
+    assert.equal(typeof await encodeOneFrame(page), "number");
+    // The fonts' licence is read beside them.
+    await page.goto(`${server.url}/OFL.txt`);
+    assert.match(await page.textContent("body"), /SIL OPEN FONT LICENSE Version 1\.1/);
 
     // A new build with a changed page and style sheet, served at the same
     // address: the pages load it (the old worker serves them once more,

@@ -184,9 +184,12 @@ export async function openProgram(program, { screen = "desktop", fragment = "" }
     return page;
 }
 
+// A new tab on a screen, at no address yet.
+export const newPage = async (screen = "desktop") => (await contextFor(screen)).newPage();
+
 // Opens any page of the site on a screen.
 export async function openPage(address, screen = "desktop") {
-    const page = await (await contextFor(screen)).newPage();
+    const page = await newPage(screen);
     await page.goto(address);
     return page;
 }
