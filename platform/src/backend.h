@@ -9,6 +9,8 @@
 
 #include "platform/src/keys.h"
 
+class PageTexts;
+
 // One refresh of a 60 Hz display, the most common rate: the period kept
 // where no display tells its own (no window open, the browser, the headless
 // backend, a screen mode that gives no rate).
@@ -80,6 +82,11 @@ public:
     // Called each time a program calls ReadKey, with the number of codes
     // returned so far (a test hook: the previous key is fully handled).
     virtual void read_key_started(int /*keys_read*/) {}
+    // The texts the picture of the next `present` holds (page_texts.h),
+    // given before every call: the page's own list, which changes as the
+    // program draws on the page, as the pixels `present` gets do. The canvas
+    // hands them to the web page with the picture; the others ignore them.
+    virtual void picture_texts(const PageTexts& /*texts*/) {}
 };
 
 // The window backend of this build: the SDL2 window natively, the page's

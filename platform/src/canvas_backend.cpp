@@ -1,7 +1,7 @@
 // The window backend of the browser build (emscripten): the page's canvas
-// shows the visual page through the palette, the page's keys and the
-// canvas's pointer become the platform's own events, and the programs' clock
-// runs as the page's time controls say.
+// shows the visual page through the palette and the page learns the texts it
+// holds, the page's keys and the canvas's pointer become the platform's own
+// events, and the programs' clock runs as the page's time controls say.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
 // hand control back to the browser (emscripten_sleep) and resume later. The
@@ -29,6 +29,7 @@
 #include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
+#include "platform/src/page_texts.h"
 #include "platform/src/palette_expand.h"
 
 // The page's side: canvas_backend.js.
@@ -37,6 +38,7 @@ int canvas_open(int width, int height, const char* title);  // 0: no canvas
 void canvas_close();
 void canvas_show(const uint8_t* rgba);
 void canvas_mark_first_frame();
+void canvas_texts(const char* texts, int count);
 int canvas_take_pointer(int* xy);
 int canvas_on_screen_key_length();
 void canvas_take_on_screen_key(char* buffer, int size);
@@ -87,6 +89,7 @@ public:
     bool open(int width, int height, const char* title, std::string& reason) override;
     void close() override;
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
+    void picture_texts(const PageTexts& texts) override { asked_texts_ = &texts; }
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override { return clock_.now_micros(); }
@@ -102,6 +105,7 @@ private:
     void take_on_screen_keys();
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
+    void tell_texts();
     void sleep(int64_t micros);
 
     int width_ = 0;
@@ -114,6 +118,12 @@ private:
     const uint8_t* asked_pixels_ = nullptr;
     const uint32_t* asked_palette_ = nullptr;
     bool unshown_ = false;
+    // The texts of the page the core asked to show; those the web page was
+    // last told, and those of the picture being shown, each text followed
+    // by a zero byte.
+    const PageTexts* asked_texts_ = nullptr;
+    std::string told_texts_;
+    std::string shown_texts_;
 
     // Keys on their way: they go to the program at the next poll.
     PageKeyQueue keys_;
@@ -139,6 +149,8 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
     unshown_ = false;
+    asked_texts_ = nullptr;
+    tell_texts();  // a black canvas holds none
     take_replay();
     clock_.start();
     open_ = true;
@@ -173,8 +185,23 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
     canvas_show(rgba_.data());
     canvas_mark_first_frame();
+    tell_texts();
     last_present_ = real_micros();
     unshown_ = false;
+}
+
+// The web page learns the texts of the picture shown whenever they differ
+// from the ones it was last told, and only then.
+void CanvasBackend::tell_texts() {
+    shown_texts_.clear();
+    const size_t count = asked_texts_ ? asked_texts_->size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        shown_texts_.append(asked_texts_->text(i));
+        shown_texts_.push_back('\0');
+    }
+    if (shown_texts_ == told_texts_) return;
+    told_texts_.swap(shown_texts_);
+    canvas_texts(told_texts_.data(), static_cast<int>(count));
 }
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {

@@ -29,23 +29,50 @@
 //                          look at the input, its keys queued as usual; each
 //                          step added lets it run until it shows its next
 //                          frame (its next SetVisualPage). See canvas_clock.h.
+//   Module.onTexts         called with the texts of the picture the canvas
+//                          has just been given, [TEXT, ...], whenever they
+//                          differ from the last ones it was called with,
+//                          and never when they do not (the program redraws
+//                          the same texts, or draws no text): one string
+//                          for each text the program drew that the picture
+//                          still holds, exactly as drawn (its single bytes
+//                          as the characters U+0000 to U+00FF), in reading
+//                          order: by the top of the text's character cells,
+//                          then by their left edge, and texts at the same
+//                          place in the order drawn. A text leaves the list
+//                          when a clear, a bar or another text paints over
+//                          any part of the rectangle around its ink; lines
+//                          and circles leave it; a text with no pixel on the
+//                          picture is not listed (platform/src/page_texts.h
+//                          has the rule). Calls come as often as pictures,
+//                          up to 60 a second: the page slows its
+//                          announcements itself. Module.shownTexts holds the
+//                          latest list ([] from the canvas's opening).
 // Every key typed anywhere on the page that gives the program a code is the
 // program's, whatever has the focus.
 mergeInto(LibraryManager.library, {
+    // The zero-terminated single-byte (Latin-1) string at `pointer`: the
+    // platform's texts and titles.
+    $canvasLatin1: function(pointer) {
+        let text = "";
+        for (let p = pointer; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
+        return text;
+    },
+
     // Sizes the canvas and follows the pointer over it: the latest position
     // of a mouse moved or pressed, a finger or a pen, in page pixels, as long
     // as it is over the drawing. 0 when the page has no canvas.
+    canvas_open__deps: ["$canvasLatin1"],
     canvas_open: function(width, height, title) {
         const canvas = document.getElementById("canvas");
         if (!canvas) return 0;
         canvas.width = width;
         canvas.height = height;
-        let text = "";  // the platform's texts are single-byte Latin-1
-        for (let p = title; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
-        document.title = text;
+        document.title = canvasLatin1(title);
         Module.canvasContext = canvas.getContext("2d");
         Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;
+        Module.shownTexts = [];
         Module.canvasFollow = (event) => {
             const box = canvas.getBoundingClientRect();
             if (box.width <= 0 || box.height <= 0) return;
@@ -74,6 +101,16 @@ mergeInto(LibraryManager.library, {
     // (the service worker's registration and the tests wait for it).
     canvas_mark_first_frame: function() {
         performance.getEntriesByName("first-frame").length || performance.mark("first-frame");
+    },
+
+    // The texts of the picture just given to the canvas: `count` strings
+    // one after another from `texts`, each followed by a zero byte.
+    canvas_texts__deps: ["$canvasLatin1"],
+    canvas_texts: function(texts, count) {
+        const list = [];
+        for (let p = texts; list.length < count; p += list.at(-1).length + 1) list.push(canvasLatin1(p));
+        Module.shownTexts = list;
+        if (Module.onTexts) Module.onTexts(list);
     },
 
     // The pointer's position since the last call, if it moved: 1 and x, y.

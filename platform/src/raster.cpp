@@ -504,7 +504,7 @@ void raster_circle(Page& page, const ClipRect& clip, int x, int y, unsigned radi
 
 void raster_bar(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2, int pattern,
                 uint8_t colour, uint8_t background) {
-    if (pattern < 0 || pattern > 7) return;
+    if (!bar_paints(pattern)) return;
     const Box box = visible_box(page, clip);
     const i64 left = std::max<i64>(std::min(x1, x2), box.x1);
     const i64 right = std::min<i64>(std::max(x1, x2), box.x2);
