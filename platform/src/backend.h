@@ -23,6 +23,9 @@ public:
     virtual void close_box() = 0;
     virtual void mouse_moved(int x, int y) = 0;  // client-area coordinates
     virtual bool keys_queued() const = 0;  // the key queue holds a code
+    // How many keys the key queue has been given: the number the next key
+    // queued gets (Backend::key_read tells it back). 0 where there is no queue.
+    virtual int64_t keys_pushed() const { return 0; }
 };
 
 class Backend {
@@ -80,6 +83,11 @@ public:
     // Called each time a program calls ReadKey, with the number of codes
     // returned so far (a test hook: the previous key is fully handled).
     virtual void read_key_started(int /*keys_read*/) {}
+    // Called when ReadKey returns the first code of a key, with the key's
+    // number (EventSink::keys_pushed just before it was queued): the canvas
+    // tells the page which keys the program has read. A key that a full
+    // queue dropped is never read.
+    virtual void key_read(int64_t /*key*/) {}
 };
 
 // The window backend of this build: the SDL2 window natively, the page's
