@@ -140,6 +140,7 @@ function running() {
 function pressKey(token) {
     if (!running()) return;
     (Module.onScreenKeys ??= []).push(token);
+    Module.wakeProgram?.();
 }
 
 // Held down, a key repeats as a keyboard's does: once at once, again after

@@ -50,12 +50,12 @@ public:
     // controls pause the program it waits here, taking keys, until they let
     // it go on.
     virtual void poll(EventSink& sink) = 0;
-    // Lets `micros` microseconds of now_micros's clock pass. No backend
-    // returns early when input arrives: the core waits at most one poll
-    // interval at a time and polls between. SDL sleeps; the canvas hands the
-    // thread to the browser for the real time in which that much of the
-    // programs' clock passes (at least a whole millisecond); the headless
-    // backend moves its virtual clock on.
+    // Lets `micros` microseconds of now_micros's clock pass, or less: the
+    // core waits at most one poll interval at a time and polls between, so
+    // a backend may return early when input arrives. SDL sleeps; the canvas
+    // hands the thread to the browser for the real time in which that much
+    // of the programs' clock passes, and takes it back as soon as a key
+    // arrives; the headless backend moves its virtual clock on.
     virtual void wait(int64_t micros) = 0;
     // Microseconds on a steady clock: the machine's (SDL), the programs'
     // clock that the page's time controls run (canvas), or a virtual clock

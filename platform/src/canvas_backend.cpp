@@ -4,11 +4,12 @@
 // runs as the page's time controls say.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
-// hand control back to the browser (emscripten_sleep) and resume later. The
+// hand control back to the browser (canvas_sleep) and resume later. The
 // browser paints the canvas and delivers input only while the program is
 // away like that, so every wait sleeps, and a program that never waits
 // (one that only looks at the keys between frames) is sent away for a moment
-// once a display frame from `poll`.
+// once a display frame from `poll`. A key that arrives ends the sleep, so a
+// program waiting for a key has it at once.
 //
 // The page's side (what it provides and may use, and the functions called
 // here) is the JavaScript library canvas_backend.js. The backend's parts
@@ -45,6 +46,8 @@ int canvas_replay_token_length(int run);
 int canvas_replay_run(int run, char* buffer, int size);
 void canvas_replay_refused(const char* token);
 void canvas_key_given(const char* token);
+void canvas_sleep(int milliseconds);
+void canvas_wake();
 int canvas_time_paused();
 double canvas_time_speed();
 int canvas_take_time_steps();
@@ -109,7 +112,8 @@ private:
     bool open_ = false;
     int64_t last_present_ = 0;
     int64_t last_yield_ = 0;
-    std::vector<uint8_t> rgba_;
+    std::vector<uint8_t> rgba_;  // what the canvas shows
+    std::vector<uint8_t> next_rgba_;
     // The page the core asked to show last and whether it still waits to be.
     const uint8_t* asked_pixels_ = nullptr;
     const uint32_t* asked_palette_ = nullptr;
@@ -138,11 +142,14 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
+    next_rgba_ = rgba_;
     unshown_ = false;
     take_replay();
     clock_.start();
     open_ = true;
-    last_present_ = last_yield_ = real_micros();
+    // The program's first picture is shown as soon as it is drawn.
+    last_yield_ = real_micros();
+    last_present_ = last_yield_ - default_refresh_micros;
     return true;
 }
 
@@ -166,15 +173,19 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
 }
 
 // Palette indices to RGBA bytes, through a table of the 256 entries; the
-// browser paints the canvas once the program next hands it control.
+// browser paints the canvas once the program next hands it control. A
+// picture the canvas shows already (the black the program opens with) is
+// no present: the next picture is not held back by it.
 void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     uint32_t table[256];
     rgba_table(palette, table);
-    expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
-    canvas_show(rgba_.data());
-    canvas_mark_first_frame();
-    last_present_ = real_micros();
+    expand_through_palette(pixels, width_, height_, table, next_rgba_.data(), width_ * 4);
     unshown_ = false;
+    canvas_mark_first_frame();
+    if (next_rgba_ == rgba_) return;
+    rgba_.swap(next_rgba_);
+    canvas_show(rgba_.data());
+    last_present_ = real_micros();
 }
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -194,6 +205,7 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     if (tokens.empty()) return false;
     backend->take_on_screen_keys();  // the page's presses before this key come first
     backend->keys_.typed(typed, std::move(tokens));
+    canvas_wake();
     return true;
 }
 
@@ -241,15 +253,17 @@ void CanvasBackend::poll(EventSink& sink) {
     }
 }
 
-// `micros` of the programs' clock.
+// `micros` of the programs' clock, or less if a key arrives.
 void CanvasBackend::wait(int64_t micros) {
     if (micros > 0) sleep(clock_.real_micros_for(micros));
 }
 
-// Hands control to the browser for at least `micros` of real time (rounded
-// up to whole milliseconds); the browser's timers may add a few more.
+// Hands control to the browser for `micros` of real time (rounded up to
+// whole milliseconds; the browser's timers may add a few more), or until a
+// key arrives; 0: just long enough for the browser to paint and deliver
+// what waits.
 void CanvasBackend::sleep(int64_t micros) {
-    emscripten_sleep(static_cast<unsigned>((micros + 999) / 1000));
+    canvas_sleep(static_cast<int>((micros + 999) / 1000));
     last_yield_ = real_micros();
 }
 

@@ -11,7 +11,8 @@
 //                          that the page's on-screen keys add to; each is
 //                          taken at the next look at the input as one press
 //                          of that key, through the key table like a typed
-//                          key.
+//                          key. The page then calls Module.wakeProgram(), so
+//                          that a program waiting for a key looks at once.
 //   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
 //                          before anything is shown, read when it opens.
 //                          They reach it one at a time, as it reads them; the
@@ -46,6 +47,12 @@ mergeInto(LibraryManager.library, {
         Module.canvasContext = canvas.getContext("2d");
         Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;
+        Module.wakeProgram = () => {
+            // Once the browser is done with the event at hand: no compiled
+            // code may be running when a sleep ends.
+            const wake = Module.canvasWake;
+            if (wake) queueMicrotask(wake);
+        };
         Module.canvasFollow = (event) => {
             const box = canvas.getBoundingClientRect();
             if (box.width <= 0 || box.height <= 0) return;
@@ -84,6 +91,37 @@ mergeInto(LibraryManager.library, {
         HEAP32[(xy >> 2) + 1] = at[1];
         Module.canvasPointer = null;
         return 1;
+    },
+
+    // Hands control to the browser for `milliseconds`, or until
+    // Module.wakeProgram() (a key arrived); 0: one turn of the browser's
+    // event loop, through a message rather than a timer (the browser makes
+    // timers set one from another wait at least 4 ms).
+    canvas_sleep__deps: ["$Asyncify", "$callUserCallback"],
+    canvas_sleep: function(milliseconds) {
+        return Asyncify.handleSleep((wakeUp) => {
+            let timer = 0;
+            // The program goes on as a callback of the runtime's, which
+            // ends the runtime (Module.onExit) once the program has ended.
+            const wake = () => {
+                if (Module.canvasWake !== wake) return;  // woken already
+                Module.canvasWake = null;
+                clearTimeout(timer);
+                callUserCallback(wakeUp);
+            };
+            Module.canvasWake = wake;
+            if (milliseconds > 0) {
+                timer = setTimeout(wake, milliseconds);
+            } else {
+                const channel = new MessageChannel();
+                channel.port1.onmessage = wake;
+                channel.port2.postMessage(null);
+            }
+        });
+    },
+
+    canvas_wake: function() {
+        Module.wakeProgram();
     },
 
     // The length in bytes (UTF-8) of the oldest token of Module.onScreenKeys,
