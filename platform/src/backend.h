@@ -41,8 +41,8 @@ public:
     // (0x00RRGGBB per entry). May decline, returning false, and the core
     // asks again at its next wait or input check: SDL and the canvas decline
     // within a display refresh of the last picture, the canvas also while it
-    // replays an address's keys; the headless backend takes every picture
-    // and shows none.
+    // replays an address's keys or runs forward to an address's frame; the
+    // headless backend takes every picture and shows none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
     // Delivers the pending input events to `sink`. SDL and the headless
     // backend never wait here; the canvas lets the browser run once a display
@@ -55,7 +55,8 @@ public:
     // a backend may return early when input arrives. SDL sleeps; the canvas
     // hands the thread to the browser for the real time in which that much
     // of the programs' clock passes, and takes it back as soon as a key
-    // arrives; the headless backend moves its virtual clock on.
+    // arrives (while it runs a program forward to an address's frame, the
+    // time passes at once); the headless backend moves its virtual clock on.
     virtual void wait(int64_t micros) = 0;
     // Microseconds on a steady clock: the machine's (SDL), the programs'
     // clock that the page's time controls run (canvas), or a virtual clock

@@ -71,10 +71,11 @@ function writePpm(file, image) {
     fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${image.width} ${image.height}\n255\n`), image.rgb]));
 }
 
-// What the snapshot tool draws for the same program, keys, frames and mouse.
+// What the snapshot tool draws for the same program, keys, frames and mouse
+// (keys: one --keys value, or a list of them).
 export function snapshot(program, { keys = "", frames, mouse } = {}) {
     const file = path.join(scratch, `${program}-expected.ppm`);
-    const args = [program, "--keys", keys, "-o", file];
+    const args = [program, ...[keys].flat().flatMap((value) => ["--keys", value]), "-o", file];
     if (frames !== undefined) args.push("--frames", String(frames));
     if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
     execFileSync(path.join(tools, "snapshot"), args);
