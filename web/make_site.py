@@ -145,7 +145,7 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "state.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
@@ -166,6 +166,7 @@ def main():
                 links = preloads(program, script.read())
             f.write(fill(for_kind(page, entry["kind"]), {
                 "TITLE": title, "PROGRAM": program, "KIND": entry["kind"], "PRELOADS": links,
+                "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
         entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'

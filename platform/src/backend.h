@@ -25,6 +25,9 @@ public:
     virtual void close_box() = 0;
     virtual void mouse_moved(int x, int y) = 0;  // client-area coordinates
     virtual bool keys_queued() const = 0;  // the key queue holds a code
+    // How many keys the key queue has been given: the number the next key
+    // queued gets (Backend::key_read tells it back). 0 where there is no queue.
+    virtual int64_t keys_pushed() const { return 0; }
 };
 
 class Backend {
@@ -40,8 +43,8 @@ public:
     // (0x00RRGGBB per entry). May decline, returning false, and the core
     // asks again at its next wait or input check: SDL and the canvas decline
     // within a display refresh of the last picture, the canvas also while it
-    // replays an address's keys; the headless backend takes every picture
-    // and shows none.
+    // replays an address's keys or runs forward to an address's frame; the
+    // headless backend takes every picture and shows none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
     // Delivers the pending input events to `sink`. SDL and the headless
     // backend never wait here; the canvas lets the browser run once a display
@@ -49,12 +52,13 @@ public:
     // controls pause the program it waits here, taking keys, until they let
     // it go on.
     virtual void poll(EventSink& sink) = 0;
-    // Lets `micros` microseconds of now_micros's clock pass. No backend
-    // returns early when input arrives: the core waits at most one poll
-    // interval at a time and polls between. SDL sleeps; the canvas hands the
-    // thread to the browser for the real time in which that much of the
-    // programs' clock passes (at least a whole millisecond); the headless
-    // backend moves its virtual clock on.
+    // Lets `micros` microseconds of now_micros's clock pass, or less: the
+    // core waits at most one poll interval at a time and polls between, so
+    // a backend may return early when input arrives. SDL sleeps; the canvas
+    // hands the thread to the browser for the real time in which that much
+    // of the programs' clock passes, and takes it back as soon as a key
+    // arrives (while it runs a program forward to an address's frame, the
+    // time passes at once); the headless backend moves its virtual clock on.
     virtual void wait(int64_t micros) = 0;
     // Microseconds on a steady clock: the machine's (SDL), the programs'
     // clock that the page's time controls run (canvas), or a virtual clock
@@ -87,6 +91,11 @@ public:
     // program draws on the page, as the pixels `present` gets do. The canvas
     // hands them to the web page with the picture; the others ignore them.
     virtual void picture_texts(const PageTexts& /*texts*/) {}
+    // Called when ReadKey returns the first code of a key, with the key's
+    // number (EventSink::keys_pushed just before it was queued): the canvas
+    // tells the page which keys the program has read. A key that a full
+    // queue dropped is never read.
+    virtual void key_read(int64_t /*key*/) {}
 };
 
 // The window backend of this build: the SDL2 window natively, the page's

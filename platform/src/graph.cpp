@@ -66,6 +66,7 @@ struct Core : EventSink {
         mouse_y = y;
     }
     bool keys_queued() const override { return !view.queue.empty(); }
+    int64_t keys_pushed() const override { return view.queue.keys_pushed(); }
 };
 
 Core core;
@@ -459,7 +460,9 @@ int ReadKey() {
         core.backend->wait(poll_micros);
     }
     ++core.keys_read;
+    const int64_t key = queue.next_key();
     const int code = queue.pop();
+    if (key >= 0) core.backend->key_read(key);
     trace_key_read(code);
     return code;
 }

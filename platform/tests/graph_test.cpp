@@ -466,6 +466,39 @@ struct RecordingBackend : Backend {
     int64_t refresh = default_refresh_micros;
 };
 
+// ReadKey tells the backend the number of each key (in the order keys were
+// queued) as it returns the key's first code: the keys a full queue dropped
+// never come, and a two-code key comes once.
+TEST(Keys, ReadKeyTellsTheBackendWhichKeysTheProgramRead) {
+    struct Typist : RecordingBackend {
+        int64_t first = -1;  // the number of the first key given
+        std::vector<int64_t> read;
+        void poll(EventSink& sink) override {
+            const uint8_t f1[2] = {0, 59};
+            if (first < 0) {
+                first = sink.keys_pushed();
+                sink.key_codes(f1, 2);  // dropped by the last of the 30 keys behind it
+                for (uint8_t code = 1; code <= 30; ++code) sink.key_codes(&code, 1);
+            } else if (!sink.keys_queued() && sink.keys_pushed() == first + 31) {
+                sink.key_codes(f1, 2);
+            }
+        }
+        void key_read(int64_t key) override { read.push_back(key - first); }
+    };
+    Typist window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    std::vector<int> codes;
+    for (int i = 0; i < 32; ++i) codes.push_back(ReadKey());
+    EXPECT_EQ(codes.front(), 1);
+    EXPECT_EQ(std::vector<int>(codes.end() - 2, codes.end()), (std::vector<int>{0, 59}));
+    std::vector<int64_t> expected;
+    for (int64_t key = 1; key <= 31; ++key) expected.push_back(key);
+    EXPECT_EQ(window.read, expected);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
 TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     RecordingBackend window;
     platform_core::use_backend(&window);

@@ -71,10 +71,11 @@ function writePpm(file, image) {
     fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${image.width} ${image.height}\n255\n`), image.rgb]));
 }
 
-// Runs the snapshot tool on the program with the keys, frames and mouse,
-// and any further arguments; its picture is left in `file`.
+// Runs the snapshot tool on the program with the keys (one --keys value, or
+// a list of them), frames and mouse, and any further arguments; its picture
+// is left in `file`.
 function runSnapshot(program, { keys = "", frames, mouse } = {}, file, more = []) {
-    const args = [program, "--keys", keys, "-o", file, ...more];
+    const args = [program, ...[keys].flat().flatMap((value) => ["--keys", value]), "-o", file, ...more];
     if (frames !== undefined) args.push("--frames", String(frames));
     if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
     execFileSync(path.join(tools, "snapshot"), args);
