@@ -1,6 +1,6 @@
 // Drawing speed: a page clear against memset, whole animation frames
-// through the platform and through SDL2's software renderer, and random
-// lines clipped to the page.
+// through the platform and through SDL2's software renderer, random lines
+// clipped to the page, and a screen of text drawn against listing it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +13,8 @@
 #include "bench/random_lines.h"
 #include "bench/recorded_frames.h"
 #include "bench/sdl_drawing.h"
+#include "platform/src/page_texts.h"
+#include "platform/src/text.h"
 
 namespace {
 
@@ -81,6 +83,45 @@ void sdl_lines(benchmark::State& state, int bits) {
     for (auto _ : state) canvas.draw_lines(lines, WHITE);
 }
 
+// A help screen's text: 19 lines of 45 characters in 8 x 16 cells, 20
+// pixels apart, as the programs write their key tables.
+std::vector<std::string> help_screen_lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 19; ++i) {
+        std::string line;
+        for (int c = 0; c < 45; ++c) line += char(c == 17 ? '|' : 'a' + (i * 7 + c * 3) % 26);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Drawing the screen's text on a page, or listing it as the platform does
+// for each text drawn (its cells and ink, and its place in the list).
+void help_screen_text(benchmark::State& state, bool listed) {
+    const std::vector<std::string> lines = help_screen_lines();
+    std::vector<uint8_t> memory(640 * 480);
+    Page page{640, 480, memory.data()};
+    const ClipRect whole{0, 0, 639, 479};
+    PageTexts texts;
+    texts.reserve(64, 4096);
+    for (auto _ : state) {
+        texts.clear();
+        int y = 10;
+        for (const std::string& line : lines) {
+            if (listed) {
+                const int advance = int(line.size()) * 8;
+                texts.drawn(text_cell_box(20, y, advance, 16), text_ink_box(whole, 20, y, line.c_str(), 0, 16), 0,
+                            line);
+            } else {
+                draw_text(page, whole, 20, y, line.c_str(), 0, 16, WHITE);
+            }
+            y += 20;
+        }
+        benchmark::DoNotOptimize(texts.size());
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 void register_drawing_benchmarks() {
@@ -116,4 +157,7 @@ void register_drawing_benchmarks() {
     benchmark::RegisterBenchmark("lines/platform dashed xor", platform_lines, true);
     benchmark::RegisterBenchmark("lines/SDL 8-bit", sdl_lines, 8);
     benchmark::RegisterBenchmark("lines/SDL 32-bit", sdl_lines, 32);
+
+    benchmark::RegisterBenchmark("text/help screen drawn", help_screen_text, false);
+    benchmark::RegisterBenchmark("text/help screen listed", help_screen_text, true);
 }

@@ -82,6 +82,8 @@ std::vector<RatioRow> table_rows() {
                     0.7, "<= 0.7"});
     rows.push_back({"10,000 random lines, platform", "SDL software 32-bit", "lines/platform", "lines/SDL 32-bit",
                     0.7, "<= 0.7"});
+    rows.push_back({"listing a help screen's texts", "drawing them", "text/help screen listed",
+                    "text/help screen drawn", 0.25, "<= 0.25"});
     rows.push_back({"the lines dashed, exclusive-or", "solid lines, copy", "lines/platform dashed xor",
                     "lines/platform", 1.5, "<= 1.5"});
     for (const char* program : {"gear_train", "ic_engine"}) {

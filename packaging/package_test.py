@@ -4,9 +4,11 @@
     package_test.py contents --deb FILE --build DIR --source DIR --bin DIR --package NAME
                              --version VERSION --metainfo-id ID
     package_test.py install  --deb FILE --bin DIR --package NAME --metainfo-id ID
+    package_test.py reproducible --deb FILE --source DIR --bin DIR
 
 build:    makes the package with CPack from the build's install rules.
-contents: lintian finds no error or warning; the AppStream metadata validates;
+contents: lintian finds no error or warning and no hardening lacking, and
+          hardening-check finds each program hardened; the AppStream metadata validates;
           the package holds exactly the files `cmake --install` puts under a
           prefix, byte for byte; its dependencies are the packages of the
           libraries the programs link and nothing of the build; each manual
@@ -16,6 +18,11 @@ install:  apt-get installs the package into this machine (as root; else it is
           unpacked into a temporary root), each program starts from /usr/bin
           under Xvfb and shows its window, and apt-get remove leaves none of
           its files behind.
+reproducible: two copies of the checkout in different folders, built one
+          after the other by different users with different umasks, time
+          zones and file times (./run --deb, then the browser build), give
+          the same package, byte for byte, and the same site; where they
+          differ, diffoscope says how.
 
 The programs are those of the registry, as the snapshot tool in --bin has it.
 """
@@ -23,6 +30,7 @@ The programs are those of the registry, as the snapshot tool in --bin has it.
 import argparse
 import hashlib
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -53,6 +61,7 @@ def control_field(deb, field):
 def build(args):
     if os.path.exists(args.deb):
         os.remove(args.deb)
+    os.umask(0o022)  # as ./run --deb packs
     with install_test.manifest_kept(args.build):
         harness.run(["cpack", "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake")],
                     timeout=300)
@@ -64,12 +73,40 @@ def build(args):
 
 
 def run_lintian(deb):
-    """Fails on any error or warning lintian reports (information is shown)."""
-    done = harness.run(["lintian", "--display-info", "--fail-on", "error,warning", deb],
+    """Fails on any error or warning lintian reports, and on any hardening
+    tag, which lintian gives as information (all it says is shown)."""
+    done = harness.run(["lintian", "--display-info", "--pedantic", "--fail-on", "error,warning", deb],
                        timeout=600, check_status=False)
     said = (done.stdout + done.stderr).decode(errors="replace").strip()
     print("lintian: %s" % (said or "nothing to report"))
     check(done.returncode == 0, "lintian reports errors or warnings:\n%s" % said)
+    hardening = [line for line in said.splitlines() if ": hardening-" in line]
+    check(not hardening, "lintian finds programs built without hardening:\n%s" % "\n".join(hardening))
+
+
+# What Debian's hardening-check must find in each program. Stack clash
+# protection is reported but not required: it shows only in functions with
+# frames large enough to probe. Nor is control-flow protection: the C start
+# files of some Debian releases carry no mark of it, and the linker keeps the
+# mark only when every object has it.
+HARDENING_REQUIRED = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                      "Read-only relocations", "Immediate binding")
+
+
+def check_hardening(usr, programs):
+    binaries = [os.path.join(usr, "bin", name) for name in programs]
+    said = harness.run(["hardening-check", *binaries], timeout=120, check_status=False).stdout.decode()
+    print("hardening-check:\n%s" % said.strip())
+    features = {}  # {binary: {feature: what hardening-check says}}
+    for line in said.splitlines():
+        if not line.startswith(" "):
+            binary = features.setdefault(line.rstrip(":"), {})
+        elif ": " in line:
+            feature, finding = line.strip().split(": ", 1)
+            binary[feature] = finding
+    for path in binaries:
+        missing = [f for f in HARDENING_REQUIRED if not features.get(path, {}).get(f, "").startswith("yes")]
+        check(not missing, "hardening-check finds %s lacking %s" % (os.path.basename(path), missing))
 
 
 def file_digests(top):
@@ -197,12 +234,17 @@ def check_documents(deb, usr, package, version):
           "the changelog's newest entry is not %s: %s" % (version, changelog.splitlines()[0]))
     with open(os.path.join(usr, "share/doc", package, "copyright"), encoding="utf-8") as f:
         copyright_text = f.read()
-    for words in ("MIT License", "Liberation", "/usr/share/common-licenses/GPL-2"):
+    for words in ("MIT License", "Liberation", "fonts-liberation2", "SIL OPEN FONT LICENSE Version 1.1"):
         check(words in copyright_text, "the copyright file does not name %r" % words)
 
 
 def check_metainfo(root, usr, metainfo_id):
     metainfo = os.path.join(usr, "share/metainfo/%s.metainfo.xml" % metainfo_id)
+    with open(metainfo, encoding="utf-8") as f:
+        licence = re.search(r"<project_license>(.*)</project_license>", f.read())
+    # The programs' licence and that of the fonts built into them.
+    check(licence and licence.group(1) == "MIT AND OFL-1.1", "the AppStream licence is %s"
+          % (licence.group(1) if licence else "missing"))
     for command in (["appstreamcli", "validate", "--no-net", metainfo],
                     ["appstreamcli", "validate-tree", "--no-net", root]):
         done = harness.run(command, timeout=60, check_status=False)
@@ -224,6 +266,7 @@ def contents(args):
               % (sorted(expected - listed), sorted(listed - expected)))
         check_same_as_install(usr, args.build, expected)
         run_lintian(args.deb)
+        check_hardening(usr, programs)
         check_metainfo(root, usr, args.metainfo_id)
         check_dependencies(args.deb, usr, programs, args.source)
         check_manual_pages(usr, programs, args.source)
@@ -304,9 +347,136 @@ def install(args):
     shutil.rmtree(out_dir)
 
 
+# --- reproducible -------------------------------------------------------------
+
+# The two builds: each in a copy of the checkout of its own, at its own depth,
+# with its own umask, time zone and locale, the second by another user (when
+# this test runs as root), with file times of long ago, and started when the
+# first has ended.
+REBUILDS = (
+    {"path": "first/mecanisme", "umask": 0o022, "TZ": "UTC", "LC_ALL": "C.UTF-8", "user": None,
+     "mtime": None},
+    {"path": "second/elsewhere/mecanisme-copy", "umask": 0o077, "TZ": "AAA-14", "LC_ALL": "C",
+     "user": "nobody", "mtime": 981158400},  # 3 February 2001
+)
+# Each build is what a user would run: the package, then the site.
+REBUILD_SCRIPT = """set -euo pipefail
+./run --deb
+source tools/setup.sh
+source tools/web.sh
+build_web
+"""
+DIFFOSCOPE_LIMIT = 30000  # characters of diffoscope's report in a failure
+
+
+def checkout_files(source):
+    """The files a commit of the checkout would hold: those git tracks and
+    those it would add."""
+    done = harness.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                       timeout=60)
+    names = [name for name in done.stdout.decode().split("\0") if name]
+    return [name for name in names if os.path.lexists(os.path.join(source, name))]
+
+
+def walk_all(top):
+    """top and every folder and file under it."""
+    yield top
+    for parent, dirs, names in os.walk(top):
+        for name in dirs + names:
+            yield os.path.join(parent, name)
+
+
+def copy_checkout(source, files, snapshot, freetype, checkout):
+    """The checkout's files; the native snapshot tool, which draws the site's
+    pictures, where the browser build looks for it; and FreeType's source,
+    which the browser build would otherwise fetch (an input, the same for
+    both builds)."""
+    for name in files:
+        target = os.path.join(checkout, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(os.path.join(source, name), target, follow_symlinks=False)
+    os.makedirs(os.path.join(checkout, "build", "bin"))
+    shutil.copy(snapshot, os.path.join(checkout, "build", "bin"))
+    if os.path.isdir(freetype):
+        shutil.copytree(freetype, os.path.join(checkout, "build-web", "freetype-source"), symlinks=True)
+
+
+def rebuild(variant, source, files, snapshot, freetype, workspace):
+    """Builds the package and the site in a copy of the checkout as
+    `variant`, an entry of REBUILDS, says; returns the copy's path."""
+    top = os.path.join(workspace, variant["path"].split("/")[0])
+    checkout = os.path.join(workspace, variant["path"])
+    home = os.path.join(top, "home")
+    os.makedirs(home)
+    copy_checkout(source, files, snapshot, freetype, checkout)
+    if variant["mtime"] is not None:
+        for path in walk_all(checkout):
+            os.utime(path, (variant["mtime"], variant["mtime"]), follow_symlinks=False)
+    env = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
+    env.update(TZ=variant["TZ"], LC_ALL=variant["LC_ALL"], HOME=home)
+    account = pwd.getpwuid(os.geteuid())
+    as_user = {}
+    if variant["user"] and os.geteuid() == 0:
+        account = pwd.getpwnam(variant["user"])
+        for path in walk_all(top):
+            os.lchown(path, account.pw_uid, account.pw_gid)
+        as_user = {"user": account.pw_uid, "group": account.pw_gid, "extra_groups": []}
+        env.update(USER=account.pw_name, LOGNAME=account.pw_name)
+    log_path = top + ".log"
+    with open(log_path, "wb") as log:
+        done = subprocess.run(["bash", "-c", REBUILD_SCRIPT], cwd=checkout, env=env, stdout=log,
+                              stderr=subprocess.STDOUT, umask=variant["umask"], timeout=1800, **as_user)
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        said = log.read()
+    check(done.returncode == 0, "the build in %s failed (%d):\n%s" % (checkout, done.returncode, said[-3000:]))
+    print("built in %s as %s, umask %03o, TZ=%s" % (checkout, account.pw_name, variant["umask"], variant["TZ"]))
+    return checkout
+
+
+def diffoscope(first, second):
+    """What diffoscope says of the two files or folders, cut to a length a
+    failure message can hold."""
+    if not shutil.which("diffoscope"):
+        return "(diffoscope is not installed: apt-get install diffoscope-minimal)"
+    done = harness.run(["diffoscope", "--no-progress", first, second], timeout=900, check_status=False)
+    said = (done.stdout + done.stderr).decode(errors="replace")
+    return said if len(said) <= DIFFOSCOPE_LIMIT else said[:DIFFOSCOPE_LIMIT] + "\n[... cut]"
+
+
+def reproducible(args):
+    files = checkout_files(args.source)
+    workspace = tempfile.mkdtemp(prefix="package-reproducible-")
+    os.chmod(workspace, 0o755)  # open to the second build's user
+    snapshot = os.path.join(args.bin, "snapshot")
+    freetype = os.path.join(args.source, "build-web", "freetype-source")
+    checkouts = []
+    for variant in REBUILDS:
+        checkouts.append(rebuild(variant, args.source, files, snapshot, freetype, workspace))
+        freetype = os.path.join(checkouts[0], "build-web", "freetype-source")
+    if os.geteuid() != 0:
+        print("not root: both builds ran as %s" % pwd.getpwuid(os.geteuid()).pw_name)
+
+    debs = [os.path.join(checkout, "build", os.path.basename(args.deb)) for checkout in checkouts]
+    digests = []
+    for deb in debs:
+        with open(deb, "rb") as f:
+            digests.append(hashlib.sha256(f.read()).hexdigest())
+    print("SHA-256 of the two packages:\n  %s\n  %s" % tuple(digests))
+    check(digests[0] == digests[1], "the two builds' packages differ (the builds are left in %s); "
+          "diffoscope says:\n%s" % (workspace, diffoscope(*debs)))
+    sites = [os.path.join(checkout, "build", "web") for checkout in checkouts]
+    site_files = [file_digests(site) for site in sites]
+    check(site_files[0] and site_files[0] == site_files[1],
+          "the two builds' sites differ (the builds are left in %s); diffoscope says:\n%s"
+          % (workspace, diffoscope(*sites)))
+    shutil.rmtree(workspace)
+    print("passed: the two builds give the same package and the same %d files of the site"
+          % len(site_files[0]))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=("build", "contents", "install"))
+    parser.add_argument("step", choices=("build", "contents", "install", "reproducible"))
     parser.add_argument("--deb", required=True)
     parser.add_argument("--build")
     parser.add_argument("--source")
@@ -316,7 +486,7 @@ def main():
     parser.add_argument("--metainfo-id")
     args = parser.parse_args()
     try:
-        {"build": build, "contents": contents, "install": install}[args.step](args)
+        {"build": build, "contents": contents, "install": install, "reproducible": reproducible}[args.step](args)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

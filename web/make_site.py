@@ -6,10 +6,11 @@ run by gif_worker.js), and index.html with a picture of each program's first
 screen drawn by the native snapshot tool. For use without a network and
 installing: the web app manifest with icons of one program (its icon state
 in the registry, drawn by the snapshot tool) and the service worker, whose
-cache is named after the build.
+cache is named after the build. The fonts' licence is served beside their
+collection.
 
     make_site.py --registry programs.json --programs DIR --snapshot TOOL --fonts FONTS.ttc
-                 --icon-program NAME --templates DIR --out DIR
+                 --fonts-license FILE --icon-program NAME --templates DIR --out DIR
 """
 
 import argparse
@@ -22,6 +23,7 @@ import shutil
 import subprocess
 
 APP_NAME = "Mecanisme"
+FONTS_LICENSE = "OFL.txt"  # beside fonts.ttc, as the fonts' licence asks
 ICON_SIZES = (192, 512)
 # The headings of the on-screen key groups, in the order the page shows them.
 KEY_GROUPS = (("command", "Comenzi"), ("editor", "In editorul unei piese"))
@@ -132,6 +134,7 @@ def main():
                         help="folder of PROGRAM.js and PROGRAM.wasm, and of gif_encoder.js and .wasm")
     parser.add_argument("--snapshot", required=True, help="the native snapshot tool")
     parser.add_argument("--fonts", required=True, help="the font collection (make_fonts.py)")
+    parser.add_argument("--fonts-license", required=True, help="the fonts' licence (make_fonts.py)")
     parser.add_argument("--icon-program", required=True, help="the program whose icon is the app's")
     parser.add_argument("--templates", required=True, help="the folder of this script")
     parser.add_argument("--out", required=True)
@@ -142,11 +145,12 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "state.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
     shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))
+    shutil.copyfile(args.fonts_license, os.path.join(args.out, FONTS_LICENSE))
 
     entries = []
     registry = programs(args.registry)
@@ -162,6 +166,7 @@ def main():
                 links = preloads(program, script.read())
             f.write(fill(for_kind(page, entry["kind"]), {
                 "TITLE": title, "PROGRAM": program, "KIND": entry["kind"], "PRELOADS": links,
+                "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
         entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'

@@ -1,12 +1,12 @@
 // The page around one program: it shows the drawing as large as the screen
 // allows, gives the program the presses of its on-screen keys (the keys typed
-// anywhere on the page reach it through the canvas backend), keeps a
-// key-driven program's keys in the page's address so that the address
-// brings back the same state, runs an animation's time controls, shows what
-// the program writes to its error stream, and says when it has ended.
-// emscripten's generated PROGRAM.js, loaded after this, reads `Module`; the
-// canvas backend reads the page's keys, replay and time controls from it
-// (platform/src/canvas_backend.js says what it reads).
+// anywhere on the page reach it through the canvas backend), runs an
+// animation's time controls, shows what the program writes to its error
+// stream, and says when it has ended; state.js, loaded after this, keeps the
+// program's state in the page's address. emscripten's generated PROGRAM.js,
+// loaded last, reads `Module`; the canvas backend reads the page's keys,
+// replay and time controls from it (platform/src/canvas_backend.js says what
+// it reads).
 "use strict";
 
 var Module = {
@@ -51,80 +51,29 @@ function fitDrawing() {
 new ResizeObserver(fitDrawing).observe(stage);
 fitDrawing();
 
-// --- The keys given, in the address ---------------------------------------------------
-
-// The address is read and written by address.js, loaded before this.
-const givenKeys = [];  // runs, as in the address
-let addressTimer = 0;
-
-// The address follows the keys at most ten times a second (browsers limit
-// how often a page may change it), and at once when it is asked for.
-function writeAddress() {
-    clearTimeout(addressTimer);
-    addressTimer = 0;
-    const fragment = givenKeys.length > 0 ? writeKeysFragment(givenKeys) : "";
-    if (location.hash !== fragment) history.replaceState(history.state, "", location.pathname + location.search + fragment);
-}
-
-function keyGiven(token) {
-    const last = givenKeys.at(-1);
-    if (last && last[0] === token) {
-        ++last[1];
-    } else {
-        givenKeys.push([token, 1]);
-    }
-    addressTimer ||= setTimeout(writeAddress, 100);
-}
-
-// An address that cannot be read is left for a fresh start.
-function refuseAddress(reason) {
-    Module.replayKeys = [];
-    givenKeys.length = 0;
-    writeAddress();
-    say(`Adresa nu a putut fi citita (${reason}); programul porneste de la inceput.`);
-}
-
-if (keyDriven) {
-    if (location.hash !== "" && location.hash !== "#") {
-        try {
-            const runs = readKeysFragment(location.hash);
-            Module.replayKeys = runs;
-            givenKeys.push(...runs.map(([token, count]) => [token, count]));
-        } catch (error) {
-            refuseAddress(error.message);
-        }
-    }
-    Module.onReplayRefused = (token) => refuseAddress(`tasta necunoscuta "${token}"`);
-    Module.onKeyGiven = keyGiven;
-    addEventListener("pagehide", writeAddress);
-    document.querySelector('[data-action="link"]').addEventListener("click", async () => {
-        writeAddress();
-        try {
-            await navigator.clipboard.writeText(location.href);
-            say("Adresa acestei stari a fost copiata.");
-        } catch {
-            say("Adresa acestei stari: " + location.href);
-        }
-    });
-}
-
 // --- An animation's time controls ---------------------------------------------------
+
+// Pauses or not and sets the speed (as the speed control writes it), on the
+// clock and on the controls.
+function setTimeControls(paused, speed) {
+    Module.timeControls.paused = paused;
+    Module.timeControls.speed = Number(speed);
+    document.querySelector('[data-action="pause"]').setAttribute("aria-pressed", String(paused));
+    document.querySelector('[data-action="step"]').disabled = !paused;
+    document.querySelector('[data-action="speed"]').value = speed;
+}
 
 if (!keyDriven) {
     const time = Module.timeControls = { paused: false, speed: 1, steps: 0 };
     const pause = document.querySelector('[data-action="pause"]');
     const step = document.querySelector('[data-action="step"]');
     const speed = document.querySelector('[data-action="speed"]');
-    pause.addEventListener("click", () => {
-        time.paused = !time.paused;
-        pause.setAttribute("aria-pressed", String(time.paused));
-        step.disabled = !time.paused;
-    });
+    pause.addEventListener("click", () => setTimeControls(!time.paused, speed.value));
     step.addEventListener("click", () => {
         if (time.paused) ++time.steps;
     });
     speed.addEventListener("change", () => {
-        time.speed = Number(speed.value);
+        setTimeControls(time.paused, speed.value);
         speed.blur();  // the keys stay the program's
     });
 }
@@ -140,6 +89,7 @@ function running() {
 function pressKey(token) {
     if (!running()) return;
     (Module.onScreenKeys ??= []).push(token);
+    Module.wakeProgram?.();
 }
 
 // Held down, a key repeats as a keyboard's does: once at once, again after
@@ -225,11 +175,7 @@ Object.assign(Module, {
         document.body.dataset.state = "running";
     },
     onExit: (status) => {
-        // An ended program has no state to come back to.
-        if (keyDriven) {
-            givenKeys.length = 0;
-            writeAddress();
-        }
+        forgetState();
         showEnded(status === 0 ? "Programul s-a terminat." : "Programul s-a oprit cu o eroare (" + status + ").");
     },
     onAbort: (what) => {

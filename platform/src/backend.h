@@ -9,6 +9,8 @@
 
 #include "platform/src/keys.h"
 
+class PageTexts;
+
 // One refresh of a 60 Hz display, the most common rate: the period kept
 // where no display tells its own (no window open, the browser, the headless
 // backend, a screen mode that gives no rate).
@@ -23,6 +25,9 @@ public:
     virtual void close_box() = 0;
     virtual void mouse_moved(int x, int y) = 0;  // client-area coordinates
     virtual bool keys_queued() const = 0;  // the key queue holds a code
+    // How many keys the key queue has been given: the number the next key
+    // queued gets (Backend::key_read tells it back). 0 where there is no queue.
+    virtual int64_t keys_pushed() const { return 0; }
 };
 
 class Backend {
@@ -44,8 +49,9 @@ public:
     // `palette` (0x00RRGGBB per entry). May decline, returning false, and
     // the core asks again at its next wait or input check: SDL and the
     // canvas decline within a display refresh of the last picture, the
-    // canvas also while it replays an address's keys; the headless backend
-    // takes every picture and shows none.
+    // canvas also while it replays an address's keys or runs forward to an
+    // address's frame; the headless backend takes every picture and shows
+    // none.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
     // Whether `present` would take a picture now. The core renders the
     // visual page's waiting drawing only then, so a backend that says no
@@ -59,12 +65,13 @@ public:
     // controls pause the program it waits here, taking keys, until they let
     // it go on.
     virtual void poll(EventSink& sink) = 0;
-    // Lets `micros` microseconds of now_micros's clock pass. No backend
-    // returns early when input arrives: the core waits at most one poll
-    // interval at a time and polls between. SDL sleeps; the canvas hands the
-    // thread to the browser for the real time in which that much of the
-    // programs' clock passes (at least a whole millisecond); the headless
-    // backend moves its virtual clock on.
+    // Lets `micros` microseconds of now_micros's clock pass, or less: the
+    // core waits at most one poll interval at a time and polls between, so
+    // a backend may return early when input arrives. SDL sleeps; the canvas
+    // hands the thread to the browser for the real time in which that much
+    // of the programs' clock passes, and takes it back as soon as a key
+    // arrives (while it runs a program forward to an address's frame, the
+    // time passes at once); the headless backend moves its virtual clock on.
     virtual void wait(int64_t micros) = 0;
     // Microseconds on a steady clock: the machine's (SDL), the programs'
     // clock that the page's time controls run (canvas), or a virtual clock
@@ -92,6 +99,16 @@ public:
     // Called each time a program calls ReadKey, with the number of codes
     // returned so far (a test hook: the previous key is fully handled).
     virtual void read_key_started(int /*keys_read*/) {}
+    // The texts the picture of the next `present` holds (page_texts.h),
+    // given before every call: the page's own list, which changes as the
+    // program draws on the page, as the pixels `present` gets do. The canvas
+    // hands them to the web page with the picture; the others ignore them.
+    virtual void picture_texts(const PageTexts& /*texts*/) {}
+    // Called when ReadKey returns the first code of a key, with the key's
+    // number (EventSink::keys_pushed just before it was queued): the canvas
+    // tells the page which keys the program has read. A key that a full
+    // queue dropped is never read.
+    virtual void key_read(int64_t /*key*/) {}
 };
 
 // The window backend of this build: the SDL2 window natively, the page's

@@ -1,14 +1,20 @@
 // The window backend of the browser build (emscripten): the page's canvas
-// shows the visual page through the palette, the page's keys and the
-// canvas's pointer become the platform's own events, and the programs' clock
-// runs as the page's time controls say.
+// shows the visual page through the palette and the page learns the texts it
+// holds, the page's keys and the canvas's pointer become the platform's own
+// events, and the programs' clock runs as the page's time controls say.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
-// hand control back to the browser (emscripten_sleep) and resume later. The
+// hand control back to the browser (canvas_sleep) and resume later. The
 // browser paints the canvas and delivers input only while the program is
 // away like that, so every wait sleeps, and a program that never waits
 // (one that only looks at the keys between frames) is sent away for a moment
-// once a display frame from `poll`.
+// once a display frame from `poll`. A key that arrives ends the sleep, so a
+// program waiting for a key has it at once.
+//
+// An animation's address may name a frame: the program then runs forward to
+// it as fast as it draws, its clock moving only by its own waits (as the
+// headless backend's does, so that each frame is the snapshot tool's), its
+// keys due at their frames, and nothing shown until that frame.
 //
 // The page's side (what it provides and may use, and the functions called
 // here) is the JavaScript library canvas_backend.js. The backend's parts
@@ -18,9 +24,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/src/backend.h"
@@ -29,6 +38,7 @@
 #include "platform/src/canvas_keys.h"
 #include "platform/src/key_tokens.h"
 #include "platform/src/keys.h"
+#include "platform/src/page_texts.h"
 #include "platform/src/palette_expand.h"
 
 // The page's side: canvas_backend.js.
@@ -37,6 +47,7 @@ int canvas_open(int width, int height, const char* title);  // 0: no canvas
 void canvas_close();
 void canvas_show(const uint8_t* rgba);
 void canvas_mark_first_frame();
+void canvas_texts(const char* texts, int count);
 int canvas_take_pointer(int* xy);
 int canvas_on_screen_key_length();
 void canvas_take_on_screen_key(char* buffer, int size);
@@ -44,7 +55,13 @@ int canvas_replay_runs();
 int canvas_replay_token_length(int run);
 int canvas_replay_run(int run, char* buffer, int size);
 void canvas_replay_refused(const char* token);
-void canvas_key_given(const char* token);
+int canvas_replay_frame_of(int run);
+int canvas_replay_frame();
+int canvas_replay_mouse(int* xy);
+void canvas_key_read(const char* token, int frame, int replayed);
+void canvas_frame_shown(int frame);
+void canvas_sleep(int milliseconds);
+void canvas_wake();
 int canvas_time_paused();
 double canvas_time_speed();
 int canvas_take_time_steps();
@@ -87,10 +104,12 @@ public:
     bool open(int width, int height, const char* title, std::string& reason) override;
     void close() override;
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
+    void picture_texts(const PageTexts& texts) override { asked_texts_ = &texts; }
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
     int64_t now_micros() override { return clock_.now_micros(); }
     void visual_page_set() override;
+    void key_read(int64_t key) override;
     // The browser gives a page no clock of processor time; while the program
     // runs, its thread does nothing else, so real time stands in.
     int64_t cpu_micros() override { return real_micros(); }
@@ -99,21 +118,33 @@ public:
 private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* self);
     void take_replay();
+    bool refresh_due() const;
     void take_on_screen_keys();
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
+    void tell_texts();
     void sleep(int64_t micros);
 
     int width_ = 0;
     int height_ = 0;
     bool open_ = false;
+    int frames_ = 0;   // SetVisualPage calls since the program opened the canvas
+    int run_to_ = -1;  // the frame of the address's state (-1: none)
+    std::optional<std::pair<int, int>> replay_mouse_;  // the address's, given first
     int64_t last_present_ = 0;
     int64_t last_yield_ = 0;
-    std::vector<uint8_t> rgba_;
+    std::vector<uint8_t> rgba_;  // what the canvas shows
+    std::vector<uint8_t> next_rgba_;
     // The page the core asked to show last and whether it still waits to be.
     const uint8_t* asked_pixels_ = nullptr;
     const uint32_t* asked_palette_ = nullptr;
     bool unshown_ = false;
+    // The texts of the page the core asked to show; those the web page was
+    // last told, and those of the picture being shown, each text followed
+    // by a zero byte.
+    const PageTexts* asked_texts_ = nullptr;
+    std::string told_texts_;
+    std::string shown_texts_;
 
     // Keys on their way: they go to the program at the next poll.
     PageKeyQueue keys_;
@@ -138,11 +169,18 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
+    next_rgba_ = rgba_;
     unshown_ = false;
+    asked_texts_ = nullptr;
+    tell_texts();  // a black canvas holds none
+    frames_ = 0;
     take_replay();
     clock_.start();
+    if (run_to_ >= 0) clock_.run_ahead();
     open_ = true;
-    last_present_ = last_yield_ = real_micros();
+    // The program's first picture is shown as soon as it is drawn.
+    last_yield_ = real_micros();
+    last_present_ = last_yield_ - default_refresh_micros;
     return true;
 }
 
@@ -152,29 +190,53 @@ void CanvasBackend::close() {
     open_ = false;
 }
 
-// Shows the page at most once a display frame, and not while a replay lasts;
-// a page not shown is shown later, at the next wait, input check or look of a
-// paused program.
+// Shows the page at most once a display frame, and not while a replay lasts
+// or the program runs forward to the address's frame; a page not shown is
+// shown later, at the next wait, input check or look of a paused program.
 bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (!open_) return true;
     asked_pixels_ = pixels;
     asked_palette_ = palette;
     unshown_ = true;
-    if (keys_.replaying() || real_micros() - last_present_ < default_refresh_micros) return false;
+    if (keys_.replaying() || clock_.ahead() || !refresh_due()) return false;
     show(pixels, palette);
     return true;
 }
 
+bool CanvasBackend::refresh_due() const { return real_micros() - last_present_ >= default_refresh_micros; }
+
 // Palette indices to RGBA bytes, through a table of the 256 entries; the
-// browser paints the canvas once the program next hands it control.
+// browser paints the canvas once the program next hands it control. A
+// picture the canvas shows already (the black the program opens with) is
+// no present: the next picture is not held back by it.
 void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     uint32_t table[256];
     rgba_table(palette, table);
-    expand_through_palette(pixels, width_, height_, table, rgba_.data(), width_ * 4);
-    canvas_show(rgba_.data());
-    canvas_mark_first_frame();
-    last_present_ = real_micros();
+    expand_through_palette(pixels, width_, height_, table, next_rgba_.data(), width_ * 4);
     unshown_ = false;
+    canvas_mark_first_frame();
+    // The visual page set last shows the frame drawn before it (snapshot
+    // --frames counts so).
+    canvas_frame_shown(std::max(frames_ - 1, 0));
+    tell_texts();
+    if (next_rgba_ == rgba_) return;
+    rgba_.swap(next_rgba_);
+    canvas_show(rgba_.data());
+    last_present_ = real_micros();
+}
+
+// The web page learns the texts of the picture shown whenever they differ
+// from the ones it was last told, and only then.
+void CanvasBackend::tell_texts() {
+    shown_texts_.clear();
+    const size_t count = asked_texts_ ? asked_texts_->size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        shown_texts_.append(asked_texts_->text(i));
+        shown_texts_.push_back('\0');
+    }
+    if (shown_texts_ == told_texts_) return;
+    told_texts_.swap(shown_texts_);
+    canvas_texts(told_texts_.data(), static_cast<int>(count));
 }
 
 EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -194,18 +256,26 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     if (tokens.empty()) return false;
     backend->take_on_screen_keys();  // the page's presses before this key come first
     backend->keys_.typed(typed, std::move(tokens));
+    canvas_wake();
     return true;
 }
 
-// The keys of the page's address, read whole before any is queued.
+// The state of the page's address: its keys, read whole before any is
+// queued (a key that cannot be read refuses the whole address, and the page
+// then starts afresh), its frame and its mouse position.
 void CanvasBackend::take_replay() {
     std::vector<ReplayRun> replay;
     for (int run = 0, runs = canvas_replay_runs(); run < runs; ++run) {
         ReplayRun& read = replay.emplace_back();
         read.token = page_string(canvas_replay_token_length(run),
                                  [&](char* buffer, int size) { read.count = canvas_replay_run(run, buffer, size); });
+        read.frame = canvas_replay_frame_of(run);
     }
     if (const auto refused = keys_.start(replay)) canvas_replay_refused(refused->c_str());
+    run_to_ = canvas_replay_frame();
+    int xy[2];
+    replay_mouse_.reset();
+    if (canvas_replay_mouse(xy)) replay_mouse_.emplace(xy[0], xy[1]);
 }
 
 // The presses of the page's on-screen keys, after the keys typed before them.
@@ -214,16 +284,38 @@ void CanvasBackend::take_on_screen_keys() {
         keys_.on_screen(page_string(length, canvas_take_on_screen_key));
 }
 
+// The page's own keys and pointer wait while the program runs forward to the
+// address's frame.
 void CanvasBackend::deliver_input(EventSink& sink) {
     take_on_screen_keys();
-    keys_.deliver(sink, [](const std::string& token) { canvas_key_given(token.c_str()); });
+    keys_.deliver(sink, frames_, clock_.ahead());
+    if (replay_mouse_) {
+        sink.mouse_moved(replay_mouse_->first, replay_mouse_->second);
+        replay_mouse_.reset();
+    }
     int xy[2];
-    if (canvas_take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
+    if (!clock_.ahead() && canvas_take_pointer(xy)) sink.mouse_moved(xy[0], xy[1]);
 }
 
-// A step of the time controls ends as the program sets the visual page it
-// ran for.
-void CanvasBackend::visual_page_set() { clock_.visual_page_set(); }
+// A frame: the address's frame reached ends running forward (its picture is
+// the next to be shown); a step of the time controls ends as the program
+// sets the visual page it ran for.
+void CanvasBackend::visual_page_set() {
+    ++frames_;
+    if (clock_.ahead() && frames_ > run_to_) clock_.caught_up();
+    clock_.visual_page_set();
+}
+
+// The page learns each key the program read, at the frame it read it.
+void CanvasBackend::key_read(int64_t key) {
+    keys_.key_read(key, frames_, [](const KeyRead& read) {
+        if (read.replayed) {
+            canvas_key_read(read.tokens.empty() ? nullptr : read.tokens.front().c_str(), read.frame, 1);
+            return;
+        }
+        for (const std::string& token : read.tokens) canvas_key_read(token.c_str(), read.frame, 0);
+    });
+}
 
 void CanvasBackend::poll(EventSink& sink) {
     if (!open_) return;
@@ -241,15 +333,23 @@ void CanvasBackend::poll(EventSink& sink) {
     }
 }
 
-// `micros` of the programs' clock.
+// `micros` of the programs' clock, or less if a key arrives; running
+// forward, at once.
 void CanvasBackend::wait(int64_t micros) {
-    if (micros > 0) sleep(clock_.real_micros_for(micros));
+    if (micros <= 0) return;
+    if (clock_.ahead()) {
+        clock_.pass(micros);
+    } else {
+        sleep(clock_.real_micros_for(micros));
+    }
 }
 
-// Hands control to the browser for at least `micros` of real time (rounded
-// up to whole milliseconds); the browser's timers may add a few more.
+// Hands control to the browser for `micros` of real time (rounded up to
+// whole milliseconds; the browser's timers may add a few more), or until a
+// key arrives; 0: just long enough for the browser to paint and deliver
+// what waits.
 void CanvasBackend::sleep(int64_t micros) {
-    emscripten_sleep(static_cast<unsigned>((micros + 999) / 1000));
+    canvas_sleep(static_cast<int>((micros + 999) / 1000));
     last_yield_ = real_micros();
 }
 

@@ -11,17 +11,35 @@
 //                          that the page's on-screen keys add to; each is
 //                          taken at the next look at the input as one press
 //                          of that key, through the key table like a typed
-//                          key.
+//                          key. The page then calls Module.wakeProgram(), so
+//                          that a program waiting for a key looks at once.
 //   Module.replayKeys      [[TOKEN, COUNT], ...]: keys to give the program
 //                          before anything is shown, read when it opens.
 //                          They reach it one at a time, as it reads them; the
 //                          canvas shows nothing until it has read them all.
+//                          [[TOKEN, COUNT, FRAME], ...] (an animation's):
+//                          each COUNT times at once when FRAME frames have
+//                          been shown, as the snapshot tool gives them.
 //                          If one token cannot be read, none is given, and
 //                          Module.onReplayRefused(TOKEN) says which.
-//   Module.onKeyGiven      called with a token for each key given to the
-//                          program after the replay, typed or pressed on the
-//                          page, as it is queued (raw codes: one "#N" token a
-//                          code).
+//   Module.replayFrame     an animation's frame to run forward to, read when
+//                          it opens: the program runs as fast as it draws,
+//                          its clock moving only by its own waits, the page's
+//                          keys and pointer waiting, and the canvas shows
+//                          nothing until that frame (frames counted as the
+//                          snapshot tool's --frames counts them).
+//   Module.replayMouse     [X, Y]: the mouse position the program has first.
+//   Module.onKeyRead       called as the program reads each key given to it:
+//                          (TOKEN, FRAME, false) for a key typed or pressed
+//                          on the page (raw codes: one "#N" token a code),
+//                          FRAME the frames shown when it was read; (TOKEN,
+//                          FRAME, true) for each of Module.replayKeys, or
+//                          (null, 0, true) for one that a full key queue
+//                          dropped. A key the queue drops is never read.
+//   Module.onFrameShown    called with the frame each picture shown is
+//                          (snapshot --frames FRAME draws it).
+//   Module.onMouseGiven    called with X, Y each time the program is given
+//                          the pointer's position.
 //   Module.timeControls    {paused, speed, steps}: the programs' clock (the
 //                          one Delay, WaitUntilMicros and ClockMicros read)
 //                          runs `speed` times as fast as real time; paused,
@@ -29,23 +47,56 @@
 //                          look at the input, its keys queued as usual; each
 //                          step added lets it run until it shows its next
 //                          frame (its next SetVisualPage). See canvas_clock.h.
+//   Module.onTexts         called with the texts of the picture the canvas
+//                          has just been given, [TEXT, ...], whenever they
+//                          differ from the last ones it was called with,
+//                          and never when they do not (the program redraws
+//                          the same texts, or draws no text): one string
+//                          for each text the program drew that the picture
+//                          still holds, exactly as drawn (its single bytes
+//                          as the characters U+0000 to U+00FF), in reading
+//                          order: by the top of the text's character cells,
+//                          then by their left edge, and texts at the same
+//                          place in the order drawn. A text leaves the list
+//                          when a clear, a bar or another text paints over
+//                          any part of the rectangle around its ink; lines
+//                          and circles leave it; a text with no pixel on the
+//                          picture is not listed (platform/src/page_texts.h
+//                          has the rule). Calls come as often as pictures,
+//                          up to 60 a second: the page slows its
+//                          announcements itself. Module.shownTexts holds the
+//                          latest list ([] from the canvas's opening).
 // Every key typed anywhere on the page that gives the program a code is the
 // program's, whatever has the focus.
 mergeInto(LibraryManager.library, {
+    // The zero-terminated single-byte (Latin-1) string at `pointer`: the
+    // platform's texts and titles.
+    $canvasLatin1: function(pointer) {
+        let text = "";
+        for (let p = pointer; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
+        return text;
+    },
+
     // Sizes the canvas and follows the pointer over it: the latest position
     // of a mouse moved or pressed, a finger or a pen, in page pixels, as long
     // as it is over the drawing. 0 when the page has no canvas.
+    canvas_open__deps: ["$canvasLatin1"],
     canvas_open: function(width, height, title) {
         const canvas = document.getElementById("canvas");
         if (!canvas) return 0;
         canvas.width = width;
         canvas.height = height;
-        let text = "";  // the platform's texts are single-byte Latin-1
-        for (let p = title; HEAPU8[p] != 0; ++p) text += String.fromCharCode(HEAPU8[p]);
-        document.title = text;
+        document.title = canvasLatin1(title);
         Module.canvasContext = canvas.getContext("2d");
         Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;
+        Module.shownTexts = [];
+        Module.wakeProgram = () => {
+            // Once the browser is done with the event at hand: no compiled
+            // code may be running when a sleep ends.
+            const wake = Module.canvasWake;
+            if (wake) queueMicrotask(wake);
+        };
         Module.canvasFollow = (event) => {
             const box = canvas.getBoundingClientRect();
             if (box.width <= 0 || box.height <= 0) return;
@@ -76,6 +127,16 @@ mergeInto(LibraryManager.library, {
         performance.getEntriesByName("first-frame").length || performance.mark("first-frame");
     },
 
+    // The texts of the picture just given to the canvas: `count` strings
+    // one after another from `texts`, each followed by a zero byte.
+    canvas_texts__deps: ["$canvasLatin1"],
+    canvas_texts: function(texts, count) {
+        const list = [];
+        for (let p = texts; list.length < count; p += list.at(-1).length + 1) list.push(canvasLatin1(p));
+        Module.shownTexts = list;
+        if (Module.onTexts) Module.onTexts(list);
+    },
+
     // The pointer's position since the last call, if it moved: 1 and x, y.
     canvas_take_pointer: function(xy) {
         const at = Module.canvasPointer;
@@ -83,7 +144,39 @@ mergeInto(LibraryManager.library, {
         HEAP32[xy >> 2] = at[0];
         HEAP32[(xy >> 2) + 1] = at[1];
         Module.canvasPointer = null;
+        if (Module.onMouseGiven) Module.onMouseGiven(at[0], at[1]);
         return 1;
+    },
+
+    // Hands control to the browser for `milliseconds`, or until
+    // Module.wakeProgram() (a key arrived); 0: one turn of the browser's
+    // event loop, through a message rather than a timer (the browser makes
+    // timers set one from another wait at least 4 ms).
+    canvas_sleep__deps: ["$Asyncify", "$callUserCallback"],
+    canvas_sleep: function(milliseconds) {
+        return Asyncify.handleSleep((wakeUp) => {
+            let timer = 0;
+            // The program goes on as a callback of the runtime's, which
+            // ends the runtime (Module.onExit) once the program has ended.
+            const wake = () => {
+                if (Module.canvasWake !== wake) return;  // woken already
+                Module.canvasWake = null;
+                clearTimeout(timer);
+                callUserCallback(wakeUp);
+            };
+            Module.canvasWake = wake;
+            if (milliseconds > 0) {
+                timer = setTimeout(wake, milliseconds);
+            } else {
+                const channel = new MessageChannel();
+                channel.port1.onmessage = wake;
+                channel.port2.postMessage(null);
+            }
+        });
+    },
+
+    canvas_wake: function() {
+        Module.wakeProgram();
     },
 
     // The length in bytes (UTF-8) of the oldest token of Module.onScreenKeys,
@@ -115,12 +208,39 @@ mergeInto(LibraryManager.library, {
         return Number.isInteger(count) && count > 0 ? count : 0;
     },
 
+    // Run i's frame: -1 when it has none, -2 when it is no whole number
+    // from 0 up (refused).
+    canvas_replay_frame_of: function(run) {
+        const frame = Module.replayKeys[run][2];
+        if (frame === undefined) return -1;
+        return Number.isInteger(frame) && frame >= 0 && frame <= 0x7fffffff ? frame : -2;
+    },
+
+    // The frame to run forward to, or -1.
+    canvas_replay_frame: function() {
+        const frame = Module.replayFrame;
+        return Number.isInteger(frame) && frame >= 0 && frame < 0x7fffffff ? frame : -1;
+    },
+
+    // The address's mouse position, if it has one: 1 and x, y.
+    canvas_replay_mouse: function(xy) {
+        const at = Module.replayMouse;
+        if (!Array.isArray(at) || !Number.isInteger(at[0]) || !Number.isInteger(at[1])) return 0;
+        HEAP32[xy >> 2] = at[0];
+        HEAP32[(xy >> 2) + 1] = at[1];
+        return 1;
+    },
+
     canvas_replay_refused: function(token) {
         if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString(token));
     },
 
-    canvas_key_given: function(token) {
-        if (Module.onKeyGiven) Module.onKeyGiven(UTF8ToString(token));
+    canvas_key_read: function(token, frame, replayed) {
+        if (Module.onKeyRead) Module.onKeyRead(token ? UTF8ToString(token) : null, frame, replayed !== 0);
+    },
+
+    canvas_frame_shown: function(frame) {
+        if (Module.onFrameShown) Module.onFrameShown(frame);
     },
 
     // The page's time controls: whether paused, the speed as it is written

@@ -1,7 +1,7 @@
 #include "platform/src/canvas_clock.h"
 
 void ProgramClock::start() {
-    paused_ = stepping_ = false;
+    paused_ = stepping_ = ahead_ = false;
     steps_ = 0;
     speed_ = 1;
     clock_at_ = real_at_ = page_.real_micros();
@@ -14,12 +14,26 @@ void ProgramClock::follow() {
     paused_ = controls.paused;
     speed_ = controls.speed > 0 ? controls.speed : 1;
     steps_ += controls.new_steps;
-    if (!paused_) steps_ = 0;
+    if (!paused_ || ahead_) steps_ = 0;
     if (paused_ && !stepping_ && steps_ > 0) {
         --steps_;
         stepping_ = true;
     }
-    set_rate(held() ? 0 : speed_);
+    set_rate(held() || ahead_ ? 0 : speed_);
+}
+
+void ProgramClock::run_ahead() {
+    ahead_ = true;
+    set_rate(0);
+}
+
+void ProgramClock::pass(int64_t micros) {
+    if (ahead_) clock_at_ += micros;
+}
+
+void ProgramClock::caught_up() {
+    ahead_ = false;
+    follow();
 }
 
 void ProgramClock::visual_page_set() {

@@ -2,8 +2,10 @@
 // ClockMicros read, run as the page's time controls say. It runs `speed`
 // times as fast as real time; paused, it stands still, and each step asked
 // for lets it run until the program shows its next frame (its next
-// SetVisualPage). Without a browser, so that a test can give it a time
-// source and controls of its own.
+// SetVisualPage). While a program runs forward to the frame of a page's
+// address, it moves only by the program's waits, each passing at once, as
+// the headless backend's clock does. Without a browser, so that a test can
+// give it a time source and controls of its own.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,18 @@ public:
     // the clock stands still from this very moment unless another step is
     // waiting.
     void visual_page_set();
-    // Paused and not running a step: the program is to wait.
-    bool held() const { return paused_ && !stepping_; }
+    // Runs ahead until caught_up(): the clock stands still in real time and
+    // moves only by pass(); the controls' pause waits until then, and steps
+    // asked for meanwhile are forgotten.
+    void run_ahead();
+    bool ahead() const { return ahead_; }
+    // Running ahead: `micros` pass at once.
+    void pass(int64_t micros);
+    // Goes on from where running ahead left it, as the controls say.
+    void caught_up();
+    // Paused and not running a step (nor running ahead): the program is to
+    // wait.
+    bool held() const { return paused_ && !stepping_ && !ahead_; }
     int64_t now_micros();
     // The real time in which `micros` of this clock pass; while it stands
     // still, as much real time.
@@ -57,5 +69,6 @@ private:
     double speed_ = 1;
     bool paused_ = false;
     bool stepping_ = false;  // a step runs until the next frame is shown
+    bool ahead_ = false;
     int steps_ = 0;          // steps asked for and not yet run
 };

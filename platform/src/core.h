@@ -8,6 +8,7 @@
 
 #include "platform/src/backend.h"
 #include "platform/src/keys.h"
+#include "platform/src/page_texts.h"
 #include "platform/src/trace.h"
 
 namespace platform_core {
@@ -27,6 +28,8 @@ struct View {
     int current_x = 0;  // viewport-relative
     int current_y = 0;
     KeyQueue queue;
+    // The texts on each page (the lists follow the pages' pixels).
+    PageTexts texts[4];
 };
 
 // The state, with every page's drawing rendered into its memory.

@@ -80,6 +80,7 @@ struct Core : EventSink {
         mouse_y = y;
     }
     bool keys_queued() const override { return !view.queue.empty(); }
+    int64_t keys_pushed() const override { return view.queue.keys_pushed(); }
 };
 
 Core core;
@@ -136,6 +137,8 @@ void record(const Drawing& drawing, const char* text = nullptr) {
     if (list.size() > pending_drawings || list.text_bytes() > pending_text_bytes) render_page(core.view.active_page);
 }
 
+PageTexts& active_texts() { return core.view.texts[core.view.active_page]; }
+
 // Where drawing may touch: the viewport when it clips, else the whole page.
 ClipRect drawing_clip() {
     const auto& s = core.settings;
@@ -154,6 +157,7 @@ ClipRect drawing_clip() {
 // never shows cost no pixels. A picture drawn exactly as the one shown (an
 // animation standing still) is not shown again.
 void show_visual_page() {
+    core.backend->picture_texts(core.view.texts[core.view.visual_page]);
     auto& v = core.view;
     if (!core.changed || !core.backend->present_due()) return;
     DrawingList& drawing = core.pending[v.visual_page];
@@ -208,6 +212,29 @@ Pen line_pen() {
 
 int valid_page(int page) { return page >= 0 && page <= 3 ? page : 0; }
 
+// Room in each page's list of texts, taken when the window opens: more than
+// any of the programs' screens holds.
+constexpr size_t texts_reserved = 64;
+constexpr size_t text_bytes_reserved = 4096;
+
+// A bar with these corners (viewport coordinates) takes the texts under it
+// off the active page's list when its fill paints.
+void bar_drawn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const auto& s = core.settings;
+    if (bar_paints(s.fill_pattern))
+        active_texts().cover(drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2);
+}
+
+// A text drawn on the active page at (x, y) (page pixels) with the text
+// style now set, `advance` pixels long, joins its list.
+void text_drawn(int x, int y, const char* text, int advance) {
+    const auto& s = core.settings;
+    const int height = text_cell_height(s.text_size);
+    active_texts().drawn(text_cell_box(x, y, advance, height, s.text_direction),
+                         text_ink_box(drawing_clip(), x, y, text, s.font, height, s.text_direction),
+                         s.text_direction, text);
+}
+
 void reset_settings() {
     core.settings = Settings{};
     auto& s = core.settings;
@@ -251,6 +278,10 @@ void InitGraph(int driver, int mode, const char* title) {
     v.visual_page = 0;
     std::memcpy(v.palette, platform_core::default_palette(), sizeof v.palette);
     v.queue.clear();
+    for (auto& texts : v.texts) {
+        texts.clear();
+        texts.reserve(texts_reserved, text_bytes_reserved);
+    }
     reset_settings();
     core.keys_read = 0;
     core.mouse_x = 0;
@@ -311,6 +342,7 @@ void ClearDevice() {
     active_list().clear_page(v.width, v.height, core.settings.background);
     v.current_x = 0;
     v.current_y = 0;
+    active_texts().clear();
     touched();
 }
 
@@ -328,6 +360,8 @@ void ClearViewPort() {
     record(bar);
     core.view.current_x = 0;
     core.view.current_y = 0;
+    active_texts().cover({0, 0, core.view.width - 1, core.view.height - 1}, s.view_x1, s.view_y1, s.view_x2,
+                         s.view_y2);
     touched();
 }
 
@@ -445,6 +479,7 @@ void SetFillStyle(int pattern, int colour) {
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     trace_call("Bar", long(x1), long(y1), long(x2), long(y2));
+    bar_drawn(x1, y1, x2, y2);
     const auto& s = core.settings;
     Drawing bar;
     bar.clip = drawing_clip();
@@ -490,6 +525,7 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     const BaselineStep step = baseline_step(s.text_direction);
     v.current_x = to_pixel(x + advance * step.x);
     v.current_y = to_pixel(y + advance * step.y);
+    text_drawn(s.view_x1 + x, s.view_y1 + y, text ? text : "", advance);
     touched();
 }
 
@@ -510,7 +546,9 @@ int ReadKey() {
         core.backend->wait(poll_micros);
     }
     ++core.keys_read;
+    const int64_t key = queue.next_key();
     const int code = queue.pop();
+    if (key >= 0) core.backend->key_read(key);
     trace_key_read(code);
     return code;
 }

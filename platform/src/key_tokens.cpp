@@ -173,6 +173,12 @@ std::vector<std::string> tokens_for_key(const KeyEvent& event) {
         if (key && same_codes(token_codes(*key), codes)) return {candidate};
     }
     std::vector<std::string> raw;
-    for (int i = 0; i < codes.count; ++i) raw.push_back("#" + std::to_string(codes.codes[i]));
+    for (int i = 0; i < codes.count; ++i) raw.push_back(raw_key_token(codes.codes + i, 1));
     return raw;
+}
+
+std::string raw_key_token(const uint8_t* codes, int count) {
+    std::string token = "#" + std::to_string(codes[0]);
+    if (count == 2) token += "," + std::to_string(codes[1]);
+    return token;
 }

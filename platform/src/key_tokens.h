@@ -37,6 +37,9 @@ std::optional<TokenKey> parse_key_token(std::string_view token);
 // The codes a token's key gives the program.
 KeyCodes token_codes(const TokenKey& key);
 
+// The raw token of one key's codes (1 or 2): "#N" or "#N,M".
+std::string raw_key_token(const uint8_t* codes, int count);
+
 // Tokens for a key the user pressed: one token that gives the same codes
 // ("p", "P", "F1", "C-F4", "SPACE"), or else raw codes ("#233"), one token a
 // code. Empty when the key gives no code.

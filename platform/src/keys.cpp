@@ -248,14 +248,20 @@ void KeyQueue::push_key(const uint8_t* codes, int count) {
         const int slot = (head_ + size_) % capacity;
         codes_[slot] = codes[i];
         starts_key_[slot] = i == 0;
+        numbers_[slot] = pushed_;
         ++size_;
     }
+    ++pushed_;
+}
+
+int key_length(const KeyCodes& keys, int at) {
+    return keys.codes[at] == 0 && at + 1 < keys.count ? 2 : 1;
 }
 
 void KeyQueue::push(const KeyCodes& keys) {
     int i = 0;
     while (i < keys.count) {
-        const int length = keys.codes[i] == 0 && i + 1 < keys.count ? 2 : 1;
+        const int length = key_length(keys, i);
         push_key(keys.codes + i, length);
         i += length;
     }
@@ -267,6 +273,10 @@ uint8_t KeyQueue::pop() {
     head_ = (head_ + 1) % capacity;
     --size_;
     return code;
+}
+
+int64_t KeyQueue::next_key() const {
+    return size_ > 0 && starts_key_[head_] ? numbers_[head_] : -1;
 }
 
 void KeyQueue::clear() {

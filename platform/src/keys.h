@@ -38,12 +38,18 @@ struct KeyCodes {
 
 KeyCodes translate_key(const KeyEvent& event);
 
+// The number of codes, 1 or 2, of the key that starts at `at` in a
+// translation: a 0 followed by another code is a two-code key.
+int key_length(const KeyCodes& keys, int at);
+
 // The codes of the window's close box (and of Alt+F4): 0, 107.
 KeyCodes close_box_codes();
 
 // At most 31 codes. A key is pushed whole; when it does not fit, the oldest
 // whole keys are dropped until it does. The second code of a two-code key
 // whose 0 has been popped is never dropped: a key is read whole or not at all.
+// Keys are numbered from 0 in the order they are pushed, so that whoever
+// pushed them can tell which were read and which were dropped.
 class KeyQueue {
 public:
     static constexpr int capacity = 31;
@@ -55,11 +61,20 @@ public:
     int size() const { return size_; }
     // Removes and returns the oldest code; 0 when empty.
     uint8_t pop();
+    // The number of the key whose first code pop() returns next; -1 when
+    // the queue is empty or its next code is the second code of a key
+    // whose first code has been popped.
+    int64_t next_key() const;
+    // How many keys have been pushed since the queue was made, dropped ones
+    // included (the number the next key gets; clear() does not restart it).
+    int64_t keys_pushed() const { return pushed_; }
     void clear();
 
 private:
     uint8_t codes_[capacity] = {};
     bool starts_key_[capacity] = {};  // true where a key's first code stands
+    int64_t numbers_[capacity] = {};  // the number of the key each code belongs to
     int head_ = 0;
     int size_ = 0;
+    int64_t pushed_ = 0;
 };

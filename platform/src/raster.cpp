@@ -421,7 +421,7 @@ void raster_circle(Page& page, const ClipRect& clip, int x, int y, unsigned radi
 
 void raster_bar(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2, int pattern,
                 uint8_t colour, uint8_t background) {
-    if (pattern < 0 || pattern > 7) return;
+    if (!bar_paints(pattern)) return;
     const Box box = visible_box(page, clip);
     const DeviceSpan across = blocks_of(std::min(x1, x2), std::max(x1, x2), page.k);
     const DeviceSpan down = blocks_of(std::min(y1, y2), std::max(y1, y2), page.k);

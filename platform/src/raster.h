@@ -59,3 +59,7 @@ void raster_circle(Page& page, const ClipRect& clip, int x, int y, unsigned radi
 // blocks of its page pixels, each bit of a hatching a block.
 void raster_bar(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2, int pattern,
                 uint8_t colour, uint8_t background);
+
+// Whether raster_bar paints every pixel of its rectangle with `pattern`:
+// patterns 0 to 7 do, any other paints none.
+inline bool bar_paints(int pattern) { return pattern >= 0 && pattern <= 7; }

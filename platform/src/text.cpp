@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -400,4 +401,94 @@ int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, 
         pen += glyph_for(f, h, code).advance;
     }
     return pen;
+}
+
+// --- Where a text's ink lies ----------------------------------------------------------
+
+namespace {
+
+ClipRect intersection(const ClipRect& a, const ClipRect& b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+bool is_empty(const ClipRect& box) { return box.x2 < box.x1 || box.y2 < box.y1; }
+
+// The smallest rectangle holding both; an empty one adds nothing.
+ClipRect enclosing(const ClipRect& a, const ClipRect& b) {
+    if (is_empty(a)) return b;
+    if (is_empty(b)) return a;
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+}  // namespace
+
+ClipRect text_cell_box(int x, int y, int advance, int cell_height, int direction) {
+    // The cells span [-1/2, advance - 1/2) along the baseline and
+    // [-1/2, h - 1/2) down the glyphs from the centre of the pixel (x, y);
+    // a pixel is in when its centre is, as draw_turned_text cuts the cells.
+    if (advance <= 0) return {0, 0, -1, -1};
+    const BaselineStep along = baseline_step(direction);
+    const BaselineStep down = {-along.y, along.x};
+    double low_x = x + 0.5, high_x = low_x, low_y = y + 0.5, high_y = low_y;
+    for (const double a : {-0.5, advance - 0.5})
+        for (const double b : {-0.5, clamp_cell_height(cell_height) - 0.5}) {
+            const double corner_x = x + 0.5 + a * along.x + b * down.x;
+            const double corner_y = y + 0.5 + a * along.y + b * down.y;
+            low_x = std::min(low_x, corner_x);
+            high_x = std::max(high_x, corner_x);
+            low_y = std::min(low_y, corner_y);
+            high_y = std::max(high_y, corner_y);
+        }
+    return {static_cast<int>(std::ceil(low_x - 0.5)), static_cast<int>(std::ceil(low_y - 0.5)),
+            static_cast<int>(std::floor(high_x - 0.5)), static_cast<int>(std::floor(high_y - 0.5))};
+}
+
+ClipRect text_ink_box(const ClipRect& clip, int x, int y, const char* text, int font, int cell_height,
+                      int direction) {
+    constexpr ClipRect none{0, 0, -1, -1};
+    if (text == nullptr) return none;
+    const Face f = face_of_font(font);
+    const int h = clamp_cell_height(cell_height);
+    const int degrees = whole_turn(direction);
+    // The rectangle around the glyphs' ink in the text's own grid: u along
+    // the baseline, v down the glyphs (last pixels included).
+    int u_first = INT_MAX, u_last = INT_MIN, v_first = INT_MAX, v_last = INT_MIN;
+    int pen = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const Glyph& glyph = glyph_for(f, h, static_cast<unsigned char>(*p));
+        if (!glyph.ink.empty()) {
+            u_first = std::min(u_first, pen + glyph.ink_left);
+            u_last = std::max(u_last, pen + glyph.ink_right - 1);
+            v_first = std::min(v_first, glyph.ink_top);
+            v_last = std::max(v_last, glyph.ink_bottom - 1);
+        }
+        pen += glyph.advance;
+    }
+    if (u_first > u_last) return none;
+    if (degrees % 90 != 0) {
+        const ClipRect box = intersection(text_cell_box(x, y, pen, h, degrees), clip);
+        return is_empty(box) ? none : box;
+    }
+
+    // At a quarter turn the page's steps for a pixel along u and v are whole.
+    const BaselineStep along = baseline_step(degrees);
+    const int ux = static_cast<int>(along.x), uy = static_cast<int>(along.y);
+    const int vx = -uy, vy = ux;
+    const auto on_page = [&](int u0, int u1, int v0, int v1) {
+        const int ax = x + u0 * ux + v0 * vx, ay = y + u0 * uy + v0 * vy;
+        const int bx = x + u1 * ux + v1 * vx, by = y + u1 * uy + v1 * vy;
+        return ClipRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    };
+    const ClipRect whole = on_page(u_first, u_last, v_first, v_last);
+    if (clip.contains(whole.x1, whole.y1) && clip.contains(whole.x2, whole.y2)) return whole;
+    // Cut by the clip: the rectangle around what is left of each run of ink.
+    ClipRect box = none;
+    pen = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const Glyph& glyph = glyph_for(f, h, static_cast<unsigned char>(*p));
+        for (const Run& run : glyph.ink)
+            box = enclosing(box, intersection(on_page(pen + run.x0, pen + run.x1 - 1, run.row, run.row), clip));
+        pen += glyph.advance;
+    }
+    return is_empty(box) ? none : box;
 }

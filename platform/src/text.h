@@ -37,3 +37,19 @@ struct BaselineStep {
     double y;
 };
 BaselineStep baseline_step(int direction);
+
+// The rectangle of page pixels that the character cells of a text cover
+// when draw_text draws it at (x, y) with these arguments and it advances
+// `advance` pixels (what draw_text returned): the advance along the
+// baseline times the cell height, turned about the pixel (x, y) as the text
+// is; at angles that are not multiples of 90 degrees, the rectangle around
+// the turned cells. Empty (x2 < x1) when the advance is 0. Not clipped.
+ClipRect text_cell_box(int x, int y, int advance, int cell_height, int direction = 0);
+
+// The smallest rectangle holding every pixel that draw_text with the same
+// arguments sets; empty (x2 < x1) when it sets none (an empty text, blanks
+// only, or all of it outside `clip`). Exact at multiples of 90 degrees; at
+// other angles the rectangle around the turned character cells, within
+// `clip`.
+ClipRect text_ink_box(const ClipRect& clip, int x, int y, const char* text, int font, int cell_height,
+                      int direction = 0);

@@ -134,6 +134,13 @@ int current_x() { return view().current_x; }
 int current_y() { return view().current_y; }
 int queued_codes() { return view().queue.size(); }
 
+std::vector<std::string> texts(int page_number) {
+    const PageTexts& listed = view().texts[page_number & 3];
+    std::vector<std::string> out;
+    for (size_t i = 0; i < listed.size(); ++i) out.emplace_back(listed.text(i));
+    return out;
+}
+
 namespace {
 
 std::vector<uint8_t> rgb_rows(int page_number) {

@@ -129,6 +129,10 @@ int current_x();
 int current_y();
 // Codes still waiting in the key queue.
 int queued_codes();
+// The texts page 0..3 holds, in reading order, exactly as drawn (see
+// platform/src/page_texts.h): those of the shown picture are
+// texts(visual_page()).
+std::vector<std::string> texts(int page_number);
 
 // --- The trace of a run with Script::trace ------------------------------------
 

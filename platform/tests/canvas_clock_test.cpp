@@ -114,4 +114,43 @@ TEST_F(CanvasClock, EachStepRunsUntilTheNextFrame) {
     EXPECT_TRUE(clock.held()) << "steps asked for before the pause ended were kept";
 }
 
+// Running ahead to an address's frame, the clock moves only by the
+// program's waits, each at once, whatever real time does and whatever the
+// controls say; caught up, it goes on from there as they say: paused, it
+// stands still, and steps asked for meanwhile were forgotten.
+TEST_F(CanvasClock, RunningAheadItMovesOnlyByTheProgramsWaits) {
+    struct Case {
+        const char* what;
+        bool paused;
+        double speed;
+        int64_t after_catching_up;  // clock time over 10 ms of real time
+    };
+    const Case cases[] = {{"running", false, 1, 10'000}, {"at a quarter", false, 0.25, 2'500},
+                          {"paused", true, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.controls = TimeControls{c.paused, c.speed, 0};
+        clock.start();
+        clock.run_ahead();
+        const int64_t start = clock.now_micros();
+        EXPECT_TRUE(clock.ahead());
+        EXPECT_FALSE(clock.held()) << "a pause waits until the frame is reached";
+        EXPECT_EQ(pass(50'000), 0);
+        clock.pass(2'000);
+        step();
+        clock.follow();
+        clock.pass(10'000);
+        EXPECT_EQ(pass(50'000), 0);
+        EXPECT_EQ(clock.now_micros(), start + 12'000);
+        clock.visual_page_set();
+        clock.caught_up();
+        EXPECT_FALSE(clock.ahead());
+        EXPECT_EQ(clock.held(), c.paused) << "the step asked for while running ahead was kept";
+        EXPECT_EQ(clock.now_micros(), start + 12'000) << "it goes on from where it stood";
+        clock.pass(5'000);
+        EXPECT_EQ(clock.now_micros(), start + 12'000) << "a pass counts only while running ahead";
+        EXPECT_EQ(pass(10'000), c.after_catching_up);
+    }
+}
+
 }  // namespace

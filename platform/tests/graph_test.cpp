@@ -173,6 +173,132 @@ TEST(OutText, CurrentPositionMovesToTheEndOfTheTextAlongItsBaseline) {
     }
 }
 
+// --- The texts each page holds -------------------------------------------------------
+
+using Texts = std::vector<std::string>;
+
+// Clears, bars and texts written over a text take it off its page's list;
+// lines and circles that cross it, and drawing that only touches the blank
+// rows of its cells or the foot of its letters, leave it.
+TEST(Texts, ClearsBarsAndTextsCoverThemLinesAndCirclesCrossThem) {
+    draw(+[] {
+        SetTextStyle(0, 0, 2);  // 8 x 16 cells
+        OutTextXY(300, 10, "CROSSED");
+        Line(290, 18, 400, 18);
+        Circle(310, 18, 9);
+        OutTextXY(10, 40, "WIPED");
+        SetFillStyle(SOLID_FILL, BLACK);
+        Bar(45, 50, 46, 51);  // a speck on the D
+        OutTextXY(10, 70, "LABEL");
+        Bar(0, 55, 100, 70);  // ends on the blank top row of LABEL's cells
+        OutTextXY(10, 100, "1234");
+        OutTextXY(10, 100, "99");  // written over it
+        OutTextXY(10, 130, "KEY | WHAT");
+        OutTextXY(10, 130, "__________");  // an underline over its foot
+        OutTextXY(10, 160, "");
+        OutTextXY(10, 160, "   ");  // blanks draw nothing, cover nothing
+    });
+    EXPECT_EQ(gt::texts(0), (Texts{"CROSSED", "LABEL", "99", "KEY | WHAT", "__________"}));
+    EXPECT_EQ(gt::texts(1), Texts{});
+
+    draw(+[] {
+        OutTextXY(10, 10, "GONE");
+        SetBkColor(BLUE);
+        ClearDevice();
+        OutTextXY(10, 40, "AFTER");
+    });
+    EXPECT_EQ(gt::texts(0), Texts{"AFTER"});
+}
+
+// A bar covers a text only where its fill paints: pattern 9 and numbers
+// out of range paint nothing; the background fill and the hatchings paint.
+TEST(Texts, OnlyBarsThatPaintCoverThem) {
+    const struct {
+        int pattern;
+        bool covers;
+    } cases[] = {{NO_FILL, false}, {8, false}, {-1, false}, {EMPTY_FILL, true}, {SOLID_FILL, true}, {5, true}};
+    for (const auto& c : cases) {
+        static int pattern;
+        pattern = c.pattern;
+        draw(+[] {
+            OutTextXY(10, 10, "TEXT");
+            SetFillStyle(pattern, RED);
+            Bar(0, 0, 100, 100);
+        });
+        EXPECT_EQ(gt::texts(0), c.covers ? Texts{} : Texts{"TEXT"}) << c.pattern;
+    }
+}
+
+// Texts are placed and cut like any drawing in the viewport; one with no
+// pixel inside the clip is not on the picture. ClearViewPort covers the
+// viewport alone, and a bar only what the clip lets it paint.
+TEST(Texts, FollowTheViewportAndItsClip) {
+    draw(+[] {
+        OutTextXY(20, 110, "LEFT");     // outside the viewport below
+        OutTextXY(400, 300, "FAR");
+        SetViewPort(100, 100, 299, 199, 1);
+        OutTextXY(0, 0, "INSIDE");      // at (100, 100)
+        OutTextXY(180, 50, "PARTLY");   // cut at the viewport's right edge: listed whole
+        OutTextXY(-300, 0, "HIDDEN");   // wholly outside the clip
+        OutTextXY(0, 250, "BELOW");
+        SetFillStyle(SOLID_FILL, RED);
+        Bar(-100, 0, 0, 50);            // would cover LEFT, but the clip stops it at x = 100
+    });
+    EXPECT_EQ(gt::texts(0), (Texts{"INSIDE", "LEFT", "PARTLY", "FAR"}));
+
+    draw(+[] {
+        OutTextXY(20, 110, "LEFT");
+        SetViewPort(100, 100, 299, 199, 0);  // no clip: the bar reaches LEFT
+        OutTextXY(-90, 60, "SHOWN");    // at (10, 160), outside the viewport
+        SetFillStyle(SOLID_FILL, RED);
+        Bar(-100, 0, -60, 50);
+        OutTextXY(0, 0, "INSIDE");
+        SetViewPort(400, 300, 499, 399, 1);
+        OutTextXY(0, 0, "THERE");
+        SetViewPort(100, 100, 299, 199, 1);
+        ClearViewPort();
+    });
+    EXPECT_EQ(gt::texts(0), (Texts{"SHOWN", "THERE"}));
+}
+
+// Top to bottom by the top of the text's cells, then left to right; a text
+// that reads upwards starts its cells above the point it is drawn at.
+TEST(Texts, ReadInOrderWhateverTheOrderDrawnOrTheDirection) {
+    draw(+[] {
+        SetTextStyle(0, 0, 2);
+        OutTextXY(300, 200, "C");
+        OutTextXY(100, 200, "B");
+        OutTextXY(500, 100, "A");
+        SetTextStyle(2, 90, 3);  // cells 24 high, reading upwards
+        OutTextXY(600, 260, "UPWARDS");
+        SetTextStyle(3, 180, 2);
+        OutTextXY(700, 500, "UPSIDE DOWN");
+    });
+    EXPECT_EQ(gt::texts(0), (Texts{"A", "UPWARDS", "B", "C", "UPSIDE DOWN"}));
+}
+
+// Each page has its own list; the picture shown is the visual page's, and
+// every picture the window gets comes with its page's texts.
+TEST(Texts, EachPageHasItsOwnList) {
+    draw(+[] {
+        OutTextXY(10, 10, "ON 0");
+        SetActivePage(1);
+        OutTextXY(10, 10, "ON 1");
+        SetVisualPage(1);
+        SetActivePage(2);
+        ClearDevice();
+        OutTextXY(10, 10, "ON 2");
+        SetActivePage(0);
+        ClearDevice();
+    });
+    EXPECT_EQ(gt::visual_page(), 1);
+    EXPECT_EQ(gt::texts(gt::visual_page()), Texts{"ON 1"});
+    EXPECT_EQ(gt::texts(0), Texts{});
+    EXPECT_EQ(gt::texts(2), Texts{"ON 2"});
+    draw(+[] {});  // a new start: every page black and empty
+    for (int page = 0; page < 4; ++page) EXPECT_EQ(gt::texts(page), Texts{}) << page;
+}
+
 TEST(WriteMode, ExclusiveOrAppliesToLinesAndCirclesNotToFillsOrText) {
     draw(+[] {
         SetFillStyle(SOLID_FILL, GREEN);
@@ -342,6 +468,39 @@ struct RecordingBackend : Backend {
     int64_t refresh = default_refresh_micros;
 };
 
+// ReadKey tells the backend the number of each key (in the order keys were
+// queued) as it returns the key's first code: the keys a full queue dropped
+// never come, and a two-code key comes once.
+TEST(Keys, ReadKeyTellsTheBackendWhichKeysTheProgramRead) {
+    struct Typist : RecordingBackend {
+        int64_t first = -1;  // the number of the first key given
+        std::vector<int64_t> read;
+        void poll(EventSink& sink) override {
+            const uint8_t f1[2] = {0, 59};
+            if (first < 0) {
+                first = sink.keys_pushed();
+                sink.key_codes(f1, 2);  // dropped by the last of the 30 keys behind it
+                for (uint8_t code = 1; code <= 30; ++code) sink.key_codes(&code, 1);
+            } else if (!sink.keys_queued() && sink.keys_pushed() == first + 31) {
+                sink.key_codes(f1, 2);
+            }
+        }
+        void key_read(int64_t key) override { read.push_back(key - first); }
+    };
+    Typist window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    std::vector<int> codes;
+    for (int i = 0; i < 32; ++i) codes.push_back(ReadKey());
+    EXPECT_EQ(codes.front(), 1);
+    EXPECT_EQ(std::vector<int>(codes.end() - 2, codes.end()), (std::vector<int>{0, 59}));
+    std::vector<int64_t> expected;
+    for (int64_t key = 1; key <= 31; ++key) expected.push_back(key);
+    EXPECT_EQ(window.read, expected);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
 TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     RecordingBackend window;
     platform_core::use_backend(&window);
@@ -364,6 +523,38 @@ TEST(Presenting, HiddenDrawingStaysInvisibleUntilItsPageIsShown) {
     EXPECT_EQ(window.shown.back()[1], WHITE);
     Delay(1);  // nothing changed: nothing presented
     EXPECT_EQ(window.shown.size(), before + 1);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
+// The same, with the texts each picture holds.
+struct TextRecordingBackend : RecordingBackend {
+    std::vector<std::vector<std::string>> shown_texts;
+    const PageTexts* texts = nullptr;
+    void picture_texts(const PageTexts& page_texts) override { texts = &page_texts; }
+    bool present(const uint8_t* pixels, const uint32_t* palette) override {
+        shown_texts.emplace_back();
+        for (size_t i = 0; texts && i < texts->size(); ++i) shown_texts.back().emplace_back(texts->text(i));
+        return RecordingBackend::present(pixels, palette);
+    }
+};
+
+// Every picture the window gets comes with the texts of its page.
+TEST(Presenting, EachPictureComesWithItsPagesTexts) {
+    TextRecordingBackend window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    OutTextXY(0, 0, "ON 0");
+    SetActivePage(1);
+    OutTextXY(0, 0, "ON 1");
+    Delay(1);
+    EXPECT_EQ(window.shown_texts.back(), std::vector<std::string>{"ON 0"});
+    SetVisualPage(1);
+    Delay(1);
+    EXPECT_EQ(window.shown_texts.back(), std::vector<std::string>{"ON 1"});
+    ClearDevice();
+    Delay(1);
+    EXPECT_EQ(window.shown_texts.back(), std::vector<std::string>{});
     CloseGraph();
     platform_core::use_backend(nullptr);
 }

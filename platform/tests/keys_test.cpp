@@ -352,9 +352,11 @@ TEST(KeyQueue, ClearEmptiesAndTheWholeCapacityIsUsableAgain) {
     queue.pop();
     queue.clear();
     EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(queue.next_key(), -1);
     EXPECT_EQ(queue.pop(), 0);
 
     push_single(queue, 'a');
+    EXPECT_EQ(queue.next_key(), 20) << "the keys cleared keep their numbers";
     for (int k = 1; k <= 15; ++k) push_pair(queue, k);
     EXPECT_EQ(queue.size(), 31);
     Codes expected = {'a'};
@@ -363,41 +365,55 @@ TEST(KeyQueue, ClearEmptiesAndTheWholeCapacityIsUsableAgain) {
 }
 
 // Long mixed runs of pushes and pops wrap the ring many times; compare with a
-// plain list of whole keys.
+// plain list of whole keys, numbered in the order they were pushed: the
+// queue says the number of each key as its first code comes to be read,
+// and the numbers of dropped keys never come.
 TEST(KeyQueue, MatchesAListOfWholeKeysOverManyWrapArounds) {
+    struct Key {
+        int64_t number;
+        Codes codes;
+    };
     KeyQueue queue;
-    std::deque<Codes> model;  // keys; the front one may have lost its 0
+    std::deque<Key> model;  // keys; the front one may have lost its 0
     bool front_started = false;  // it has: it stays until its last code is read
+    int64_t pushed = 0;
     unsigned state = 12345;
     auto next = [&state] { state = state * 1103515245u + 12345u; return (state >> 16) & 0x7fff; };
+    auto model_size = [&model] {
+        int size = 0;
+        for (const Key& k : model) size += static_cast<int>(k.codes.size());
+        return size;
+    };
 
     for (int step = 0; step < 5000; ++step) {
         const unsigned r = next();
         if (r % 3 == 0) {
             int expected = 0;
+            int64_t expected_key = -1;
             if (!model.empty()) {
-                expected = model.front().front();
-                model.front().erase(model.front().begin());
-                front_started = !model.front().empty();
+                Codes& front = model.front().codes;
+                if (!front_started) expected_key = model.front().number;
+                expected = front.front();
+                front.erase(front.begin());
+                front_started = !front.empty();
                 if (!front_started) model.pop_front();
             }
+            ASSERT_EQ(queue.next_key(), expected_key) << "step " << step;
             ASSERT_EQ(queue.pop(), expected) << "step " << step;
         } else {
             const int code = 1 + static_cast<int>(r % 200);
             const Codes key = r % 2 ? Codes{0, code} : Codes{code};
-            int size = 0;
-            for (const Codes& k : model) size += static_cast<int>(k.size());
+            int size = model_size();
             while (size + static_cast<int>(key.size()) > KeyQueue::capacity) {
                 const auto oldest = model.begin() + (front_started ? 1 : 0);
-                size -= static_cast<int>(oldest->size());
+                size -= static_cast<int>(oldest->codes.size());
                 model.erase(oldest);
             }
-            model.push_back(key);
+            model.push_back(Key{pushed++, key});
             if (key.size() == 2) push_pair(queue, code); else push_single(queue, code);
+            ASSERT_EQ(queue.keys_pushed(), pushed);
         }
-        int size = 0;
-        for (const Codes& k : model) size += static_cast<int>(k.size());
-        ASSERT_EQ(queue.size(), size) << "step " << step;
+        ASSERT_EQ(queue.size(), model_size()) << "step " << step;
     }
 }
 

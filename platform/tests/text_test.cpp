@@ -199,6 +199,79 @@ TEST(Text, EmptyOrMissingTextDrawsNothing) {
     }
 }
 
+// --- Where a text lies, for the list of a page's texts -------------------------
+
+bool empty_box(const ClipRect& box) { return box.x2 < box.x1 || box.y2 < box.y1; }
+
+std::string box_text(const ClipRect& box) {
+    if (empty_box(box)) return "empty";
+    return std::to_string(box.x1) + ", " + std::to_string(box.y1) + " .. " + std::to_string(box.x2) + ", " +
+           std::to_string(box.y2);
+}
+
+// The ink box is exactly the rectangle around the pixels draw_text sets, in
+// every font and quarter turn, whole, cut by the clip, or cut away; blanks
+// and empty texts have none.
+TEST(TextInkBox, IsTheRectangleAroundThePixelsDrawTextSets) {
+    constexpr int size = 160, x = 80, y = 80;
+    const ClipRect clips[] = {
+        {0, 0, size - 1, size - 1},  // the whole page
+        {x - 6, y - 9, x + 11, y + 7},  // through the first characters, every way they turn
+        {x + 3, y + 3, x + 3, y + 3},   // one pixel, inked or not
+        {0, 0, 10, 10},                 // nothing of the text
+    };
+    for (const char* text : {"Ag5", "  MASA:  ", "_", "j", " ", ""})
+        for (int font = 0; font < 4; ++font)
+            for (int degrees : {0, 90, 180, 270, -90})
+                for (const ClipRect& clip : clips) {
+                    Canvas canvas(size, size);
+                    draw_text(canvas.page, clip, x, y, text, font, 16, ink, degrees);
+                    const ClipRect drawn = canvas.ink_box(), box = text_ink_box(clip, x, y, text, font, 16, degrees);
+                    const bool same = empty_box(drawn) ? empty_box(box)
+                                                       : box.x1 == drawn.x1 && box.y1 == drawn.y1 &&
+                                                             box.x2 == drawn.x2 && box.y2 == drawn.y2;
+                    EXPECT_TRUE(same) << "\"" << text << "\" font " << font << " at " << degrees << " in "
+                                      << box_text(clip) << ": " << box_text(box) << ", drawn " << box_text(drawn);
+                }
+    EXPECT_TRUE(empty_box(text_ink_box({0, 0, 99, 99}, 5, 5, nullptr, 0, 16)));
+}
+
+// The cells of a text are its advance times the cell height, turning with
+// it about the pixel it is drawn at; font 0's ink never leaves them. At
+// other angles the box holds the turned cells, and so the ink.
+TEST(TextCellBox, IsTheAdvanceTimesTheCellHeightTurnedWithTheText) {
+    constexpr int x = 80, y = 80;
+    const int advance = advance_of("ABC", 0, 16);
+    ASSERT_EQ(advance, 24);
+    const struct {
+        int degrees;
+        ClipRect cell;
+    } cases[] = {
+        {0, {x, y, x + 23, y + 15}},
+        {90, {x, y - 23, x + 15, y}},  // reads upwards, the glyphs' tops to the left
+        {180, {x - 23, y - 15, x, y}},
+        {270, {x - 15, y, x, y + 23}},
+    };
+    for (const auto& c : cases) {
+        const ClipRect cell = text_cell_box(x, y, advance, 16, c.degrees);
+        EXPECT_EQ(box_text(cell), box_text(c.cell)) << c.degrees;
+        Canvas canvas(160, 160);
+        draw_text(canvas.page, canvas.whole(), x, y, "ABC", 0, 16, ink, c.degrees);
+        const ClipRect drawn = canvas.ink_box();
+        EXPECT_TRUE(cell.contains(drawn.x1, drawn.y1) && cell.contains(drawn.x2, drawn.y2)) << c.degrees;
+    }
+    EXPECT_TRUE(empty_box(text_cell_box(x, y, 0, 16, 0)));
+
+    for (int degrees : {45, 200}) {
+        Canvas canvas(160, 160);
+        const int turned = draw_text(canvas.page, canvas.whole(), x, y, "Ag", 3, 24, ink, degrees);
+        const ClipRect drawn = canvas.ink_box(), cell = text_cell_box(x, y, turned, 24, degrees);
+        EXPECT_TRUE(cell.contains(drawn.x1, drawn.y1) && cell.contains(drawn.x2, drawn.y2))
+            << degrees << ": " << box_text(cell) << ", drawn " << box_text(drawn);
+        EXPECT_EQ(box_text(text_ink_box(canvas.whole(), x, y, "Ag", 3, 24, degrees)), box_text(cell)) << degrees;
+    }
+}
+
 // --- Direction ------------------------------------------------------------------
 
 // The page pixel where a turned text puts the pixel (u, v) of the upright

@@ -2,7 +2,7 @@
 // backend, so pictures come from the programs' own code.
 //
 //   snapshot PROGRAM [--keys "TOKENS[@FRAME]"]... [--frames N] [--mouse X,Y[@FRAME]]...
-//            [--scale K] [--trace FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]
+//            [--scale K] [--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]
 //   snapshot --registry   the program registry (programs.json) as it was built in
 //
 // A key-driven program runs until it would wait for a key after the last
@@ -37,7 +37,7 @@ constexpr int default_key_ms = 400;
 int usage() {
     std::fprintf(stderr,
                  "usage: snapshot PROGRAM [--keys \"TOKENS[@FRAME]\"]... [--frames N] [--mouse X,Y[@FRAME]]... "
-                 "[--scale K] [--trace FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]\n"
+                 "[--scale K] [--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]\n"
                  "       snapshot --registry\nprograms:");
     for (const auto& p : registry::programs()) std::fprintf(stderr, " %s", p.name);
     std::fprintf(stderr, "\n");
@@ -83,6 +83,17 @@ int print_registry() {
     return 0;
 }
 
+// Writes each line and a newline, the bytes as they are; says so on
+// failure.
+bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& line : lines) file << line << '\n';
+    file.close();
+    if (file) return true;
+    std::fprintf(stderr, "snapshot: cannot write %s\n", path.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +103,7 @@ int main(int argc, char** argv) {
     if (!program) return usage();
     const bool animation = program->kind == registry::Kind::animation;
 
-    std::string out, gif, trace_file;
+    std::string out, gif, trace_file, texts_file;
     std::vector<std::pair<int, std::string>> keys;  // due frame, tokens
     std::vector<graph_testing::ScriptMouse> mouse;
     int frames = 1;
@@ -125,6 +136,8 @@ int main(int argc, char** argv) {
                 if (icon_size < 1 || icon_size > 4096) return usage();
             } else if (arg == "--trace") {
                 trace_file = value;
+            } else if (arg == "--texts") {
+                texts_file = value;
             } else if (arg == "-o") {
                 out = value;
             } else if (arg == "--gif") {
@@ -169,14 +182,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!trace_file.empty()) {
-        std::ofstream trace(trace_file);
-        for (const auto& call : graph_testing::calls()) trace << graph_testing::to_text(call) << '\n';
-        if (!trace) {
-            std::fprintf(stderr, "snapshot: cannot write %s\n", trace_file.c_str());
-            return 1;
-        }
-    }
+    // The platform's calls; the texts the shown picture holds at the end, in
+    // reading order (platform/src/page_texts.h). Both keep the texts' bytes.
+    if (!trace_file.empty() && !write_lines(trace_file, graph_testing::to_text(graph_testing::calls()))) return 1;
+    if (!texts_file.empty() && !write_lines(texts_file, graph_testing::texts(graph_testing::visual_page())))
+        return 1;
     if (out.empty()) return 0;
     const bool written = icon_size > 0
                              ? write_icon(out, icon_size)

@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
     canvasImage, drawingBox, entry, expectCanvas, expectEnded, framesLike, framesLikeEach, framesSince, openPage,
-    openProgram, pagePixelAt, programs, samePicture, snapshot, startSite, stopSite, touchPath, typeKeys,
+    openProgram, pagePixelAt, programs, samePicture, snapshot, snapshotTexts, startSite, stopSite, touchPath, typeKeys,
 } from "./site.mjs";
 
 before(startSite);
@@ -96,6 +96,38 @@ describe("keys typed into the page", () => {
         assert.ok(box.x > stage.x + 2, "the click beside the drawing was on it");
         await page.close();
     });
+});
+
+// The canvas backend tells the page the texts of each picture it shows
+// (Module.onTexts, Module.shownTexts): the snapshot tool's list for the same
+// keys, and a call only when the list changes.
+test("the page learns the texts of the picture shown, when they change", async () => {
+    const page = await openProgram("cab_lift");
+    await page.evaluate(() => {
+        window.textCalls = [];
+        Module.onTexts = (texts) => window.textCalls.push(texts);
+    });
+    const calls = () => page.evaluate(() => window.textCalls);
+    // Keys typed, all the keys so far, whether the texts change.
+    const steps = [
+        ["y", "y", true],              // the masses panel
+        ["p p o", "y p p o", false],   // the machine moves under the panel
+        ["F1", "y p p o F1", true],    // the help screen
+        ["x", "y p p o F1 x", true],   // the help's clear took every text
+    ];
+    for (const [typed, keys, change] of steps) {
+        const before = (await calls()).length;
+        await typeKeys(page, typed);
+        await expectCanvas(page, snapshot("cab_lift", { keys }), `cab_lift-texts-${keys.replace(/ /g, "_")}`);
+        const expected = snapshotTexts("cab_lift", { keys });
+        assert.deepEqual(await page.evaluate(() => Module.shownTexts), expected, keys);
+        const made = await calls();
+        if (change) assert.deepEqual(made.at(-1), expected, keys);
+        else assert.equal(made.length, before, `${keys}: the page was told the texts it had`);
+    }
+    const made = await calls();
+    for (let i = 1; i < made.length; ++i) assert.notDeepEqual(made[i], made[i - 1], "the same texts told twice");
+    await page.close();
 });
 
 test("jointed_arm follows the mouse", async () => {

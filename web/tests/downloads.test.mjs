@@ -45,6 +45,45 @@ test("the site's font collection draws every character as the built-in fonts do"
     }
 });
 
+// The names that name each face of a TrueType collection to its users
+// (family, unique identifier, full name, PostScript name), as Windows
+// records them (UTF-16).
+function faceNames(file) {
+    const data = fs.readFileSync(file);
+    assert.equal(data.toString("latin1", 0, 4), "ttcf");
+    const faces = [];
+    for (let face = 0; face < data.readUInt32BE(8); ++face) {
+        const font = data.readUInt32BE(12 + 4 * face);
+        let name = -1;
+        for (let table = 0; table < data.readUInt16BE(font + 4); ++table) {
+            const entry = font + 12 + 16 * table;
+            if (data.toString("latin1", entry, entry + 4) === "name") name = data.readUInt32BE(entry + 8);
+        }
+        assert.ok(name >= 0, `face ${face} has no name table`);
+        const strings = name + data.readUInt16BE(name + 4);
+        const names = [];
+        for (let i = 0; i < data.readUInt16BE(name + 2); ++i) {
+            const record = name + 6 + 12 * i;
+            const [platform, , , id, length, offset] = [0, 2, 4, 6, 8, 10].map((at) => data.readUInt16BE(record + at));
+            if (platform !== 3 || ![1, 3, 4, 6].includes(id)) continue;
+            names.push(Buffer.from(data.subarray(strings + offset, strings + offset + length)).swap16().toString("utf16le"));
+        }
+        faces.push(names);
+    }
+    return faces;
+}
+
+test("the site's cut-down fonts carry names of their own, with their licence beside them", () => {
+    // A modified version of the fonts may not use their Reserved Font Names.
+    const faces = faceNames(path.join(siteDir, "fonts.ttc"));
+    assert.deepEqual(faces.map((names) => names[0]), ["Mecanisme Mono", "Mecanisme Sans", "Mecanisme Serif"]);
+    for (const names of faces)
+        assert.deepEqual(names.filter((name) => /Liberation|Arimo|Tinos|Cousine/.test(name)), []);
+    const license = fs.readFileSync(path.join(siteDir, "OFL.txt"), "utf8");
+    assert.match(license, /SIL OPEN FONT LICENSE Version 1\.1/);
+    assert.match(license, /Reserved Font Name Liberation/);
+});
+
 // The most a first visit may download before the page's first frame: a
 // program's page with what it loads, the font collection included for the
 // programs that draw text. Bytes of the responses' bodies, as served.

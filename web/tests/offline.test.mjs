@@ -55,6 +55,7 @@ function rebuildSite(change) {
     execFileSync("python3", [path.join(templates, "make_site.py"), "--registry", registryFile,
                              "--programs", builtSite, "--snapshot", path.join(tools, "snapshot"),
                              "--fonts", path.join(builtSite, "fonts.ttc"),
+                             "--fonts-license", path.join(builtSite, "OFL.txt"),
                              "--icon-program", programs[0].name, "--templates", templates, "--out", site],
                  { stdio: "ignore" });
 }
@@ -105,11 +106,18 @@ test("after one visit every page works with the web server stopped; a new build 
     await openRunning(page, "index.html");
     // The worker controls the page once it has kept the whole site.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    // It has kept every file of the site (and the site's address).
+    const kept = await page.evaluate(async (name) => (await (await caches.open(name)).keys())
+        .map((request) => new URL(request.url).pathname.replace(/^\//, "")), cacheOfBuild());
+    assert.deepEqual(kept.sort(), ["", ...fs.readdirSync(site).filter((name) => name !== "sw.js")].sort());
 
     const port = server.port;
     await server.stop();
     for (const file of sitePages()) await openRunning(page, file);
     assert.equal(typeof await encodeOneFrame(page), "number");
+    // The fonts' licence is read beside them.
+    await page.goto(`${server.url}/OFL.txt`);
+    assert.match(await page.textContent("body"), /SIL OPEN FONT LICENSE Version 1\.1/);
 
     // A new build with a changed page and style sheet, served at the same
     // address: the pages load it (the old worker serves them once more,

@@ -71,14 +71,31 @@ function writePpm(file, image) {
     fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${image.width} ${image.height}\n255\n`), image.rgb]));
 }
 
-// What the snapshot tool draws for the same program, keys, frames and mouse.
-export function snapshot(program, { keys = "", frames, mouse } = {}) {
-    const file = path.join(scratch, `${program}-expected.ppm`);
-    const args = [program, "--keys", keys, "-o", file];
+// Runs the snapshot tool on the program with the keys (one --keys value, or
+// a list of them), frames and mouse, and any further arguments; its picture
+// is left in `file`.
+function runSnapshot(program, { keys = "", frames, mouse } = {}, file, more = []) {
+    const args = [program, ...[keys].flat().flatMap((value) => ["--keys", value]), "-o", file, ...more];
     if (frames !== undefined) args.push("--frames", String(frames));
     if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
     execFileSync(path.join(tools, "snapshot"), args);
+}
+
+// What the snapshot tool draws for the same program, keys, frames and mouse.
+export function snapshot(program, options) {
+    const file = path.join(scratch, `${program}-expected.ppm`);
+    runSnapshot(program, options, file);
     return readPpm(file);
+}
+
+// The texts the snapshot tool lists for the same run (--texts): the
+// picture's, in reading order, each byte a character, as the canvas backend
+// hands them to the page.
+export function snapshotTexts(program, options) {
+    const texts = path.join(scratch, `${program}-expected.texts`);
+    runSnapshot(program, options, path.join(scratch, `${program}-expected.ppm`), ["--texts", texts]);
+    const lines = fs.readFileSync(texts).toString("latin1").split("\n");
+    return lines.slice(0, -1);  // each line ends in a newline
 }
 
 // For each image, the frames of an animation's headless run (keys queued at
