@@ -51,7 +51,9 @@ public:
     // canvas decline within a display refresh of the last picture, the
     // canvas also while it replays an address's keys or runs forward to an
     // address's frame; the headless backend takes every picture and shows
-    // none.
+    // none. The pixels are the core's page: they stay in place until the
+    // window closes, changing only where the program's drawing on that page
+    // is rendered, so SDL repaints an exposed window from them.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
     // Whether `present` would take a picture now. The core renders the
     // visual page's waiting drawing only then, so a backend that says no

@@ -152,9 +152,10 @@ private:
     bool pointer_left_ = false;
     int64_t refresh_micros_ = default_refresh_micros;
     int64_t last_present_ = 0;
-    // The page last shown and its palette, to repaint the window from when
-    // it is exposed or its surface is renewed.
-    std::vector<uint8_t> shown_pixels_;
+    // The page last shown (the core's own memory, which stays in place) and
+    // its palette, to repaint the window from when it is exposed or its
+    // surface is renewed; none yet: black.
+    const uint8_t* shown_pixels_ = nullptr;
     uint32_t shown_palette_[256] = {};
     // For surfaces of other than 32 bits a pixel: the page expanded here,
     // then converted by SDL's blit.
@@ -256,7 +257,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     refresh_micros_ = default_refresh_micros;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refresh_micros_ = 1'000'000 / mode.refresh_rate;
-    shown_pixels_.assign(static_cast<size_t>(width) * resolution_ * height * resolution_, 0);
+    shown_pixels_ = nullptr;
     std::memset(shown_palette_, 0, sizeof shown_palette_);
     keyboard_.reset();
     pointer_left_ = false;
@@ -283,7 +284,7 @@ bool SdlBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (window_ == nullptr) return true;
     const int64_t now = now_micros();
     if (!present_due()) return false;
-    std::memcpy(shown_pixels_.data(), pixels, shown_pixels_.size());
+    shown_pixels_ = pixels;
     std::memcpy(shown_palette_, palette, sizeof shown_palette_);
     show_last_page();
     last_present_ = now;
@@ -317,8 +318,12 @@ void SdlBackend::expand(SDL_Surface* surface) {
         uint32_t rgb = shown_palette_[i];
         table[i] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
+    if (shown_pixels_ == nullptr) {
+        SDL_FillRect(surface, nullptr, table[0]);
+        return;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    expand_through_palette(shown_pixels_.data(), width_ * resolution_, height_ * resolution_, table, surface->pixels,
+    expand_through_palette(shown_pixels_, width_ * resolution_, height_ * resolution_, table, surface->pixels,
                            surface->pitch, scale_ / resolution_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
