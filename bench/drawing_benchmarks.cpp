@@ -34,18 +34,25 @@ void memset_page(benchmark::State& state, int width, int height) {
     }
 }
 
+// Each clear in another colour than the page has, so that it fills all of
+// it (a clear to the colour a page already has fills only what was drawn).
 void clear_device(benchmark::State& state) {
     open_headless(MODE_800x600);
+    int colour = 0;
     for (auto _ : state) {
+        SetBkColor(colour = 1 - colour);
         ClearDevice();
+        render_pages();
         benchmark::ClobberMemory();
     }
 }
 
-void platform_frame(benchmark::State& state, const Frame* frame, bool with_clear) {
-    open_headless(MODE_800x600);
+// A frame's calls and their pixels, with the pages drawn at `resolution`.
+void platform_frame(benchmark::State& state, const Frame* frame, bool with_clear, int resolution) {
+    open_headless(MODE_800x600, resolution);
     for (auto _ : state) {
         draw_on_platform(*frame, with_clear);
+        render_pages();
         benchmark::ClobberMemory();
     }
 }
@@ -65,6 +72,7 @@ void platform_lines(benchmark::State& state, bool dashed_xor) {
     const auto& lines = the_random_lines();
     for (auto _ : state) {
         for (const LineEnds& l : lines) Line(l.x1, l.y1, l.x2, l.y2);
+        render_pages();
         benchmark::ClobberMemory();
     }
 }
@@ -128,9 +136,12 @@ void register_drawing_benchmarks() {
     } frames[] = {{"gear_train", &gear_train_frame()}, {"ic_engine", &ic_engine_frame()}};
     for (const auto& f : frames) {
         const std::string name = std::string("frame/") + f.name;
-        benchmark::RegisterBenchmark((name + "/platform").c_str(), platform_frame, f.frame, true);
+        benchmark::RegisterBenchmark((name + "/platform").c_str(), platform_frame, f.frame, true, 1);
         benchmark::RegisterBenchmark((name + "/platform drawing only").c_str(), platform_frame, f.frame,
-                                     false);
+                                     false, 1);
+        for (int k : frame_resolutions)
+            benchmark::RegisterBenchmark((name + "/platform at k=" + std::to_string(k)).c_str(), platform_frame,
+                                         f.frame, true, k);
         for (int bits : {8, 32}) {
             const std::string sdl = name + "/SDL " + std::to_string(bits) + "-bit";
             benchmark::RegisterBenchmark(sdl.c_str(), sdl_frame, f.frame, bits, true, false);

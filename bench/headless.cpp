@@ -16,17 +16,22 @@ public:
     int64_t now_micros() override { return 0; }
     int64_t cpu_micros() override { return 0; }
     int64_t refresh_micros() override { return default_refresh_micros; }
+    int resolution() override { return k; }
+    int k = 1;
 };
 
 SilentBackend silent;
 
 }  // namespace
 
-void open_headless(int mode) {
+void open_headless(int mode, int resolution) {
     platform_core::set_trace(nullptr);
     platform_core::use_backend(&silent);
+    silent.k = resolution;
     InitGraph(DRIVER_256, mode, "bench");
 }
+
+void render_pages() { platform_core::view(); }
 
 const std::vector<uint8_t>& headless_page(int page) { return platform_core::view().pages[page & 3]; }
 

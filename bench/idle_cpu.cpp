@@ -31,20 +31,18 @@ double cpu_seconds_of(pid_t pid) {
     return total;
 }
 
-std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 }  // namespace
 
-std::vector<IdleCost> measure_idle_programs(const std::vector<std::string>& programs, double seconds) {
+std::vector<IdleCost> measure_idle_programs(const std::vector<MeasuredProgram>& programs, double seconds) {
     using Clock = std::chrono::steady_clock;
     std::vector<IdleCost> costs;
     std::vector<pid_t> pids;
-    for (const std::string& program : programs) {
+    for (const MeasuredProgram& program : programs) {
         IdleCost cost;
-        cost.program = base_name(program);
-        if (access(program.c_str(), X_OK) != 0) cost.failure = "no program at " + program;
+        cost.program = program.name;
+        if (access(program.path.c_str(), X_OK) != 0) cost.failure = "no program at " + program.path;
         costs.push_back(cost);
-        pids.push_back(cost.failure.empty() ? start_program(program) : -1);
+        pids.push_back(cost.failure.empty() ? start_program(program.path, program.environment) : -1);
     }
     // Start-up (SDL, the window, the first picture) is not waiting.
     std::this_thread::sleep_for(std::chrono::seconds(2));

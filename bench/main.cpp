@@ -5,7 +5,8 @@
 // Google Benchmark's own flags work (--benchmark_filter, ...). Unless given,
 // 15 repetitions of at least 0.05 s each, interleaved. The programs' cost
 // in a real window (the key-driven ones waiting for a key, jointed_arm with
-// the pointer still) is measured only in a run without a filter.
+// the pointer still, ic_engine running at window scale 3 crisp and in
+// blocks) is measured only in a run without a filter.
 #include <unistd.h>
 
 #include <climits>
@@ -26,6 +27,12 @@ constexpr double idle_seconds = 5;
 // The animation paced to the display: with the pointer still, it draws a
 // frame a refresh and waits in between.
 constexpr const char* paced_animation = "jointed_arm";
+// The animation that draws far more frames than the display shows.
+constexpr const char* fast_animation = "ic_engine";
+// The window scale of the crisp and blocks rows, and a screen that holds a
+// window at that scale.
+constexpr int crisp_scale = 3;
+constexpr int screen_width = 2500, screen_height = 1900;
 
 std::vector<std::string> key_driven() {
     std::vector<std::string> names;
@@ -37,6 +44,11 @@ std::vector<std::string> key_driven() {
 // The name of a program's cost in a real window among the results.
 std::string window_cost(const std::string& program) {
     return (program == paced_animation ? "running/" : "idle/") + program;
+}
+
+// The same at crisp_scale, drawn crisp or shown in blocks.
+std::string scaled_cost(const std::string& program, const std::string& pixels) {
+    return "running/" + program + " at scale " + std::to_string(crisp_scale) + ", " + pixels;
 }
 
 std::vector<RatioRow> table_rows() {
@@ -74,6 +86,16 @@ std::vector<RatioRow> table_rows() {
                     "text/help screen drawn", 0.25, "<= 0.25"});
     rows.push_back({"the lines dashed, exclusive-or", "solid lines, copy", "lines/platform dashed xor",
                     "lines/platform", 1.5, "<= 1.5"});
+    for (const char* program : {"gear_train", "ic_engine"}) {
+        const std::string frame = std::string("frame/") + program + "/platform";
+        for (int k : frame_resolutions) {
+            const double target = 1.25 * k * k;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "<= %g (1.25 k^2)", target);
+            rows.push_back({std::string(program) + " frame at k=" + std::to_string(k), "the same frame at k=1",
+                            frame + " at k=" + std::to_string(k), frame, target, shown});
+        }
+    }
     rows.push_back({"palette expansion to 32-bit", "memcpy of the 32-bit frame", "expand/page to 32-bit",
                     "memcpy/32-bit frame", 3, "<= 3"});
     rows.push_back({"the same, a page of random pixels", "memcpy of the 32-bit frame",
@@ -82,6 +104,11 @@ std::vector<RatioRow> table_rows() {
         const std::string at = std::string(", scale ") + scale;
         rows.push_back({"palette expansion to 32-bit" + at, "memcpy of the 32-bit frame" + at,
                         "expand/page to 32-bit" + at, "memcpy/32-bit frame" + at, 2, "<= 2"});
+    }
+    for (int k : frame_resolutions) {
+        const std::string at = std::to_string(k);
+        rows.push_back({"presenting the page drawn at k=" + at, "memcpy of as many 32-bit pixels",
+                        "expand/page drawn at k=" + at, "memcpy/32-bit frame, scale " + at, 2, "<= 2"});
     }
     rows.push_back({"GIF encoding of a gear_train frame", "the frame's own drawing", "gif/gear_train frame",
                     "frame/gear_train/platform", 0, "report"});
@@ -95,6 +122,14 @@ std::vector<RatioRow> table_rows() {
                         0.01, "<= 0.01"});
     rows.push_back({std::string(paced_animation) + " running 5 s, pointer still (window)", "one core",
                     window_cost(paced_animation), "idle/wall", 0.1, "<= 0.1"});
+    const std::string at_scale = " at scale " + std::to_string(crisp_scale);
+    rows.push_back({std::string(paced_animation) + " running 5 s, pointer still, crisp" + at_scale, "one core",
+                    scaled_cost(paced_animation, "crisp"), "idle/wall", 0.1, "<= 0.1"});
+    rows.push_back({std::string(fast_animation) + " running 5 s, crisp" + at_scale, "the same in blocks",
+                    scaled_cost(fast_animation, "crisp"), scaled_cost(fast_animation, "blocks"), 1.5, "<= 1.5"});
+    for (const char* pixels : {"crisp", "blocks"})
+        rows.push_back({std::string(fast_animation) + " running 5 s, " + pixels + at_scale, "one core",
+                        scaled_cost(fast_animation, pixels), "idle/wall", 0, "report"});
     return rows;
 }
 
@@ -112,25 +147,35 @@ std::string own_directory() {
     return exe.substr(0, exe.find_last_of('/'));
 }
 
+// The programs in real windows, all at once: the key-driven ones waiting
+// for a key and the paced animation with the pointer still at scale 1, and
+// at crisp_scale the paced animation crisp and the fast one crisp and in
+// blocks, side by side.
 void measure_idle(CollectingReporter& results, bool display, const std::string& no_display) {
-    std::vector<std::string> programs;
-    std::vector<std::string> names = key_driven();
-    names.push_back(paced_animation);
-    for (const std::string& program : names) {
-        if (!display) {
-            results.errors[window_cost(program)] = no_display;
-            continue;
-        }
-        programs.push_back(own_directory() + "/" + program);
+    const std::string scale = "MECANISME_SCALE=" + std::to_string(crisp_scale);
+    std::vector<MeasuredProgram> programs;
+    for (const std::string& program : key_driven()) programs.push_back({window_cost(program), program, {}});
+    programs.push_back({window_cost(paced_animation), paced_animation, {}});
+    programs.push_back({scaled_cost(paced_animation, "crisp"), paced_animation, {scale, "MECANISME_PIXELS=crisp"}});
+    for (const char* pixels : {"crisp", "blocks"})
+        programs.push_back({scaled_cost(fast_animation, pixels), fast_animation,
+                            {scale, std::string("MECANISME_PIXELS=") + pixels}});
+    if (!display) {
+        for (const MeasuredProgram& program : programs) results.errors[program.name] = no_display;
+        return;
     }
-    if (programs.empty()) return;
-    std::printf("measuring the key-driven programs waiting for a key and %s with the pointer still, %g s...\n",
-                paced_animation, idle_seconds);
+    // Scale 1 unless said otherwise, whatever this desktop asks for.
+    for (MeasuredProgram& program : programs) {
+        program.path = own_directory() + "/" + program.path;
+        if (program.environment.empty()) program.environment = {"MECANISME_SCALE=1"};
+    }
+    std::printf("measuring the key-driven programs waiting for a key, %s with the pointer still and %s "
+                "running, %g s...\n",
+                paced_animation, fast_animation, idle_seconds);
     std::fflush(stdout);
     for (const IdleCost& cost : measure_idle_programs(programs, idle_seconds)) {
-        const std::string name = window_cost(cost.program);
-        if (!cost.failure.empty()) results.errors[name] = cost.failure;
-        results.seconds[name] = {cost.cpu_seconds};
+        if (!cost.failure.empty()) results.errors[cost.program] = cost.failure;
+        results.seconds[cost.program] = {cost.cpu_seconds};
         results.seconds["idle/wall"] = {cost.wall_seconds};
     }
 }
@@ -153,7 +198,7 @@ int main(int argc, char** argv) {
 
     PrivateXServer x_server;
     std::string no_display;
-    const bool display = x_server.start(2500, 700, no_display);
+    const bool display = x_server.start(screen_width, screen_height, no_display);
     if (!display) no_display = "no display: " + no_display;
 
     register_drawing_benchmarks();

@@ -15,6 +15,7 @@
 #include "bench/benchmarks.h"
 #include "graph.h"
 #include "bench/headless.h"
+#include "platform/src/page.h"
 #include "platform/src/palette_expand.h"
 #include "bench/recorded_frames.h"
 
@@ -49,6 +50,17 @@ const ShownPage& shown_page() {
     return page;
 }
 
+// The ic_engine frame drawn at resolution k, as a page of device pixels.
+const std::vector<uint8_t>& page_drawn_at(int k) {
+    static std::vector<uint8_t> pages[max_resolution + 1];
+    if (pages[k].empty()) {
+        open_headless(MODE_800x600, k);
+        draw_on_platform(ic_engine_frame(), true);
+        pages[k] = headless_page(0);
+    }
+    return pages[k];
+}
+
 // A memcpy of the 32-bit frame of the window at `scale`.
 void memcpy_frame(benchmark::State& state, int scale) {
     const size_t pixels = size_t(width) * scale * height * scale;
@@ -73,6 +85,17 @@ void expand_page(benchmark::State& state, bool random, int scale) {
     std::vector<uint32_t> frame(size_t(width) * scale * height * scale);
     for (auto _ : state) {
         expand_through_palette(pixels.data(), width, height, page.table, frame.data(), width * scale * 4, scale);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Presenting a page drawn at k: its device pixels expanded one for one into
+// the 32-bit frame, as large as the window at scale k.
+void expand_page_drawn_at(benchmark::State& state, int k) {
+    const std::vector<uint8_t>& pixels = page_drawn_at(k);
+    std::vector<uint32_t> frame(pixels.size());
+    for (auto _ : state) {
+        expand_through_palette(pixels.data(), width * k, height * k, shown_page().table, frame.data(), width * k * 4);
         benchmark::ClobberMemory();
     }
 }
@@ -155,10 +178,15 @@ void register_present_benchmarks(bool display, const std::string& no_display) {
     benchmark::RegisterBenchmark("memcpy/32-bit frame", memcpy_frame, 1);
     benchmark::RegisterBenchmark("expand/page to 32-bit", expand_page, false, 1);
     benchmark::RegisterBenchmark("expand/random page to 32-bit", expand_page, true, 1);
-    for (int scale : {2, 4}) {
+    for (int scale : {2, 3, 4}) {
         const std::string at = ", scale " + std::to_string(scale);
         benchmark::RegisterBenchmark(("memcpy/32-bit frame" + at).c_str(), memcpy_frame, scale);
-        benchmark::RegisterBenchmark(("expand/page to 32-bit" + at).c_str(), expand_page, false, scale);
+        if (scale != 3)
+            benchmark::RegisterBenchmark(("expand/page to 32-bit" + at).c_str(), expand_page, false, scale);
+    }
+    for (int k : frame_resolutions) {
+        page_drawn_at(k);
+        benchmark::RegisterBenchmark(("expand/page drawn at k=" + std::to_string(k)).c_str(), expand_page_drawn_at, k);
     }
     if (display) {
         benchmark::RegisterBenchmark("present/platform window", present_platform)

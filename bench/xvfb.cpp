@@ -65,10 +65,11 @@ void PrivateXServer::stop() {
     pid_ = -1;
 }
 
-pid_t start_program(const std::string& program) {
+pid_t start_program(const std::string& program, const std::vector<std::string>& environment) {
     const pid_t pid = fork();
     if (pid == 0) {
         quiet_output();
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

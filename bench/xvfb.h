@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class PrivateXServer {
 public:
@@ -20,9 +21,10 @@ private:
     std::string display_;
 };
 
-// Starts `program` (a path) with no arguments and its output thrown away;
-// -1 when it cannot be started.
-pid_t start_program(const std::string& program);
+// Starts `program` (a path) with no arguments, `environment` ("NAME=VALUE")
+// added to this process's, and its output thrown away; -1 when it cannot be
+// started.
+pid_t start_program(const std::string& program, const std::vector<std::string>& environment = {});
 // True while a child started here runs; false once it has ended (and then
 // it is reaped).
 bool still_running(pid_t pid);

@@ -39,13 +39,28 @@ public:
     // page and starts taking its keys; the headless backend always opens.
     virtual bool open(int width, int height, const char* title, std::string& reason) = 0;
     virtual void close() = 0;
-    // Shows `pixels` (width * height palette indices) through `palette`
-    // (0x00RRGGBB per entry). May decline, returning false, and the core
-    // asks again at its next wait or input check: SDL and the canvas decline
-    // within a display refresh of the last picture, the canvas also while it
-    // replays an address's keys or runs forward to an address's frame; the
-    // headless backend takes every picture and shows none.
+    // The resolution k (1 to 8) the core draws the pages at, asked once
+    // after each successful open: each page pixel is a k x k block of the
+    // pixels `present` gets. SDL draws at its window's scale (1 with
+    // MECANISME_PIXELS=blocks), the headless backend at its script's; the
+    // canvas at 1.
+    virtual int resolution() { return 1; }
+    // Shows `pixels` ((width * k) x (height * k) palette indices) through
+    // `palette` (0x00RRGGBB per entry). May decline, returning false, and
+    // the core asks again at its next wait or input check: SDL and the
+    // canvas decline within a display refresh of the last picture, the
+    // canvas also while it replays an address's keys or runs forward to an
+    // address's frame; the headless backend takes every picture and shows
+    // none. The pixels are the core's page: they stay in place until the
+    // window closes, changing only where the program's drawing on that page
+    // is rendered, so SDL repaints an exposed window from them.
     virtual bool present(const uint8_t* pixels, const uint32_t* palette) = 0;
+    // Whether `present` would take a picture now. The core renders the
+    // visual page's waiting drawing only then, so a backend that says no
+    // while the display was refreshed too recently spares the drawing of
+    // frames nobody sees (SDL says so; the others take a picture at every
+    // chance).
+    virtual bool present_due() { return true; }
     // Delivers the pending input events to `sink`. SDL and the headless
     // backend never wait here; the canvas lets the browser run once a display
     // refresh (it paints and delivers input only then), and while its time

@@ -15,8 +15,11 @@ namespace platform_core {
 
 struct View {
     bool open = false;
-    int width = 0;
+    int width = 0;   // page pixels
     int height = 0;
+    // Device pixels a side of each page pixel, as the backend chose it.
+    int resolution = 1;
+    // (width * resolution) x (height * resolution) palette indices each.
     std::vector<uint8_t> pages[4];
     int active_page = 0;
     int visual_page = 0;
@@ -29,6 +32,7 @@ struct View {
     PageTexts texts[4];
 };
 
+// The state, with every page's drawing rendered into its memory.
 const View& view();
 
 // The backend the next InitGraph opens; nullptr selects the window backend.

@@ -14,6 +14,7 @@
 #include "pixel.h"
 #include "platform/src/backend.h"
 #include "platform/src/core.h"
+#include "platform/src/drawing_list.h"
 #include "platform/src/raster.h"
 #include "platform/src/text.h"
 
@@ -23,6 +24,11 @@ namespace {
 
 // The key queue's poll interval while a program waits for a key.
 constexpr int64_t poll_micros = 10'000;
+// A page's drawing waits to be rendered until the page is shown or looked
+// at, or until it grows past these (a page drawn on for ever and never shown
+// or cleared); the lists are made this large at the start.
+constexpr size_t pending_drawings = 4096;
+constexpr size_t pending_text_bytes = 16384;
 
 struct Settings {
     uint8_t colour = WHITE;
@@ -54,6 +60,14 @@ struct Core : EventSink {
     bool busy = false;
     int64_t last_shown = 0;         // when the window last got a picture
     int64_t last_refresh_wait = 0;  // when WaitForRefresh last returned
+    // Each page's drawing not yet in its memory, and what its memory holds.
+    DrawingList pending[4];
+    DrawnArea areas[4];
+    // The drawing of the picture the window shows, when a list alone made it
+    // (valid); a picture drawn again the same need not be shown again.
+    DrawingList shown;
+    bool shown_valid = false;
+    DrawingList showing;  // the one about to be shown
     int keys_read = 0;
     int mouse_x = 0, mouse_y = 0;
     std::vector<platform_core::Call>* trace = nullptr;
@@ -103,9 +117,24 @@ void trace_key_read(int code) { trace_result(CallKind::KeyRead, "ReadKey", code)
 
 // --- Drawing state helpers ---------------------------------------------------
 
-Page active_page() {
+// Renders what waits to be drawn on a page.
+void render_page(int number) {
     auto& v = core.view;
-    return Page{v.width, v.height, v.pages[v.active_page].data()};
+    if (core.pending[number].size() == 0) return;
+    Page page{v.width * v.resolution, v.height * v.resolution, v.pages[number].data(), v.resolution};
+    core.pending[number].render(page, core.areas[number]);
+}
+
+DrawingList& active_list() { return core.pending[core.view.active_page]; }
+
+// A drawing for the active page, rendered later.
+void record(const Drawing& drawing, const char* text = nullptr) {
+    DrawingList& list = active_list();
+    if (text)
+        list.add_text(drawing, text);
+    else
+        list.add(drawing);
+    if (list.size() > pending_drawings || list.text_bytes() > pending_text_bytes) render_page(core.view.active_page);
 }
 
 PageTexts& active_texts() { return core.view.texts[core.view.active_page]; }
@@ -123,12 +152,26 @@ ClipRect drawing_clip() {
     return clip;
 }
 
+// Shows the visual page when it changed and the backend would take a
+// picture now: only then is its drawing rendered, so frames the display
+// never shows cost no pixels. A picture drawn exactly as the one shown (an
+// animation standing still) is not shown again.
 void show_visual_page() {
     core.backend->picture_texts(core.view.texts[core.view.visual_page]);
     auto& v = core.view;
-    if (!core.changed || !core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
+    if (!core.changed || !core.backend->present_due()) return;
+    DrawingList& drawing = core.pending[v.visual_page];
+    if (drawing.whole_picture() && core.shown_valid && drawing == core.shown) {
+        core.changed = false;
+        return;
+    }
+    core.showing = drawing;
+    render_page(v.visual_page);
+    if (!core.backend->present(v.pages[v.visual_page].data(), v.palette)) return;
     core.changed = false;
     core.last_shown = core.backend->now_micros();
+    std::swap(core.shown, core.showing);
+    core.shown_valid = core.shown.whole_picture();
 }
 
 // A drawing operation on the visual page is to be shown: at the next wait or
@@ -231,7 +274,6 @@ void InitGraph(int driver, int mode, const char* title) {
     v.width = mode == MODE_800x600 ? 800 : 640;
     v.height = mode == MODE_800x600 ? 600 : 480;
     v.title = title ? title : "";
-    for (auto& page : v.pages) page.assign(size_t(v.width) * v.height, BLACK);
     v.active_page = 0;
     v.visual_page = 0;
     std::memcpy(v.palette, platform_core::default_palette(), sizeof v.palette);
@@ -248,6 +290,17 @@ void InitGraph(int driver, int mode, const char* title) {
     core.backend = core.chosen_backend ? core.chosen_backend : window_backend();
     std::string reason;
     if (!core.backend->open(v.width, v.height, v.title.c_str(), reason)) fail_to_open(reason);
+    v.resolution = std::clamp(core.backend->resolution(), 1, max_resolution);
+    const size_t device_pixels = size_t(v.width) * v.resolution * v.height * v.resolution;
+    for (auto& page : v.pages) page.assign(device_pixels, BLACK);
+    for (auto& area : core.areas) area = {true, BLACK, {}};
+    for (auto& list : core.pending) {
+        list.forget();
+        list.reserve(pending_drawings + 1, pending_text_bytes + 1);
+    }
+    core.shown_valid = false;
+    core.shown.reserve(pending_drawings + 1, pending_text_bytes + 1);
+    core.showing.reserve(pending_drawings + 1, pending_text_bytes + 1);
     v.open = true;
     core.last_shown = core.last_refresh_wait = core.backend->now_micros();  // the window opens black
     core.changed = true;
@@ -286,7 +339,7 @@ void SetVisualPage(int page) {
 void ClearDevice() {
     trace_call("ClearDevice");
     auto& v = core.view;
-    std::memset(v.pages[v.active_page].data(), core.settings.background, v.pages[v.active_page].size());
+    active_list().clear_page(v.width, v.height, core.settings.background);
     v.current_x = 0;
     v.current_y = 0;
     active_texts().clear();
@@ -296,10 +349,15 @@ void ClearDevice() {
 void ClearViewPort() {
     trace_call("ClearViewPort");
     const auto& s = core.settings;
-    Page page = active_page();
-    const ClipRect whole{0, 0, page.width - 1, page.height - 1};
-    raster_bar(page, whole, s.view_x1, s.view_y1, s.view_x2, s.view_y2, EMPTY_FILL, s.background,
-               s.background);
+    Drawing bar;
+    bar.clip = {0, 0, core.view.width - 1, core.view.height - 1};
+    bar.x1 = s.view_x1;
+    bar.y1 = s.view_y1;
+    bar.x2 = s.view_x2;
+    bar.y2 = s.view_y2;
+    bar.fill_pattern = EMPTY_FILL;
+    bar.background = s.background;
+    record(bar);
     core.view.current_x = 0;
     core.view.current_y = 0;
     active_texts().cover({0, 0, core.view.width - 1, core.view.height - 1}, s.view_x1, s.view_y1, s.view_x2,
@@ -375,9 +433,15 @@ void LineTo(int16_t x, int16_t y) {
     trace_call("LineTo", long(x), long(y));
     auto& v = core.view;
     const auto& s = core.settings;
-    Page page = active_page();
-    raster_line(page, drawing_clip(), s.view_x1 + v.current_x, s.view_y1 + v.current_y, s.view_x1 + x,
-                s.view_y1 + y, line_pen());
+    Drawing line;
+    line.kind = Drawing::Kind::Line;
+    line.clip = drawing_clip();
+    line.x1 = s.view_x1 + v.current_x;
+    line.y1 = s.view_y1 + v.current_y;
+    line.x2 = s.view_x1 + x;
+    line.y2 = s.view_y1 + y;
+    line.pen = line_pen();
+    record(line);
     v.current_x = x;
     v.current_y = y;
     touched();
@@ -395,10 +459,15 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void Circle(int16_t x, int16_t y, uint16_t radius) {
     trace_call("Circle", long(x), long(y), long(radius));
     const auto& s = core.settings;
-    Page page = active_page();
-    Pen pen = line_pen();
-    pen.thickness = 1;
-    raster_circle(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, radius, pen);
+    Drawing circle;
+    circle.kind = Drawing::Kind::Circle;
+    circle.clip = drawing_clip();
+    circle.x1 = s.view_x1 + x;
+    circle.y1 = s.view_y1 + y;
+    circle.x2 = radius;
+    circle.pen = line_pen();
+    circle.pen.thickness = 1;
+    record(circle);
     touched();
 }
 
@@ -412,9 +481,16 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     trace_call("Bar", long(x1), long(y1), long(x2), long(y2));
     bar_drawn(x1, y1, x2, y2);
     const auto& s = core.settings;
-    Page page = active_page();
-    raster_bar(page, drawing_clip(), s.view_x1 + x1, s.view_y1 + y1, s.view_x1 + x2, s.view_y1 + y2,
-               s.fill_pattern, s.fill_colour, s.background);
+    Drawing bar;
+    bar.clip = drawing_clip();
+    bar.x1 = s.view_x1 + x1;
+    bar.y1 = s.view_y1 + y1;
+    bar.x2 = s.view_x1 + x2;
+    bar.y2 = s.view_y1 + y2;
+    bar.fill_pattern = s.fill_pattern;
+    bar.pen.colour = s.fill_colour;
+    bar.background = s.background;
+    record(bar);
     touched();
 }
 
@@ -432,9 +508,19 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     trace_call("OutTextXY", long(x), long(y), text);
     auto& v = core.view;
     const auto& s = core.settings;
-    Page page = active_page();
-    const int advance = draw_text(page, drawing_clip(), s.view_x1 + x, s.view_y1 + y, text ? text : "",
-                                  s.font, text_cell_height(s.text_size), s.colour, s.text_direction);
+    Drawing drawn;
+    drawn.kind = Drawing::Kind::Text;
+    drawn.clip = drawing_clip();
+    drawn.x1 = s.view_x1 + x;
+    drawn.y1 = s.view_y1 + y;
+    drawn.pen.colour = s.colour;
+    drawn.font = s.font;
+    drawn.cell_height = text_cell_height(s.text_size);
+    drawn.direction = s.text_direction;
+    drawn.advance = text_advance(text ? text : "", s.font, drawn.cell_height);
+    drawn.draw_text = draw_text;
+    record(drawn, text ? text : "");
+    const int advance = drawn.advance;
     // The end of the text along its baseline.
     const BaselineStep step = baseline_step(s.text_direction);
     v.current_x = to_pixel(x + advance * step.x);
@@ -526,7 +612,10 @@ int GetMouseY() {
 
 namespace platform_core {
 
-const View& view() { return core.view; }
+const View& view() {
+    for (int page = 0; page < 4; ++page) render_page(page);
+    return core.view;
+}
 void use_backend(Backend* backend) { core.chosen_backend = backend; }
 void set_trace(std::vector<Call>* calls) { core.trace = calls; }
 void abandon() { core.view.open = false; }

@@ -1,4 +1,6 @@
-// Raster primitives: lines, circle outlines and filled bars over one page.
+// Raster primitives: lines, circle outlines and filled bars over one page,
+// here at k = 1 (raster_fine.cpp draws lines and circles at k > 1; a bar is
+// its blocks at any k).
 //
 // Every primitive first cuts its figure to the clip rectangle and then only
 // visits the pixels that can be inside it, so a line or a circle reaching
@@ -7,55 +9,19 @@
 #include "platform/src/raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 
+#include "platform/src/raster_detail.h"
+#include "platform/src/raster_fine.h"
+
 namespace {
 
-using i64 = int64_t;
-// Only the set-up of a line uses 128 bits: with 32-bit end points the step
-// count and the error terms need 33 bits, and their products twice that.
-using i128 = __int128;
-
-// The rectangle a primitive may touch: the clip rectangle, cut to the page
-// so that a bad rectangle can never reach outside the page's memory.
-struct Box {
-    i64 x1, y1, x2, y2;
-    bool empty() const { return x1 > x2 || y1 > y2; }
-    bool contains(i64 x, i64 y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-
-inline Box visible_box(const Page& page, const ClipRect& clip) {
-    return {std::max(clip.x1, 0), std::max(clip.y1, 0), std::min(clip.x2, page.width - 1),
-            std::min(clip.y2, page.height - 1)};
-}
-
-// In 64 or 128 bits: a 128-bit division is a library call, several times
-// the cost of a short line, so lines whose products fit take 64 bits.
-template <typename Int>
-i64 floor_div(Int num, Int den) {  // den > 0
-    Int q = num / den;
-    if (num % den != 0 && num < 0) --q;
-    return static_cast<i64>(q);
-}
-
-template <typename Int>
-i64 ceil_div(Int num, Int den) {  // den > 0
-    return -floor_div<Int>(-num, den);
-}
+using namespace raster_detail;
 
 uint16_t rotate_left(uint16_t bits, unsigned count) {
     count &= 15;
     return count == 0 ? bits : static_cast<uint16_t>((bits << count) | (bits >> (16 - count)));
-}
-
-template <bool Xor>
-inline void plot(uint8_t* pixel, uint8_t colour) {
-    if constexpr (Xor)
-        *pixel ^= colour;
-    else
-        *pixel = colour;
 }
 
 // Walks of at most this many steps take the branch-free loop; longer ones
@@ -69,13 +35,11 @@ constexpr i64 short_walk = 32;
 // start: k(i) = floor((2 i a + n - 1) / (2 n)). That is the sequence of the
 // classic incremental error walk, but any step can be reached directly,
 // which is what lets a clipped line start at its first visible pixel.
-struct LineWalk {
+struct LineWalk : LineFrame {
     i64 n = 0, a = 0;            // steps along the major axis, extent along the minor one
     bool narrow = false;         // n < 2^30 (and so a): every product below fits 64 bits
     i64 major0 = 0, minor0 = 0;  // start point
     int major_sign = 1, minor_sign = 1;
-    i64 major_lo = 0, major_hi = 0, minor_lo = 0, minor_hi = 0;  // visible range of each axis
-    std::ptrdiff_t major_stride = 0, minor_stride = 0;           // memory step of +1 along each
 
     // The first and the last step whose minor offset k lies in [k_lo, k_hi];
     // false when none does.
@@ -261,62 +225,18 @@ void walk_thick(Page& page, const LineWalk& w, i64 first, i64 last, i64 before, 
 
 // --- Circle -------------------------------------------------------------------
 
-// The outline is built from one octant: for x = 0, 1, ... while x <= y, the
-// point (x, y) whose y is nearest the true circle, that is the y with
-// y*y - y < r*r - x*x <= y*y + y. Its eight mirror images make the outline.
-// The last octant x (the octant's extent) is the largest x with
-// 2x*x - x < r*r.
-i64 octant_y(i64 r2, i64 x) {
-    const i64 rest = r2 - x * x;
-    i64 y = static_cast<i64>(std::sqrt(static_cast<double>(rest)));
-    while (y * y + y < rest) ++y;
-    while (y > 0 && y * y - y >= rest) --y;
-    return y;
-}
-
-i64 octant_last_x(i64 r2) {
-    i64 x = static_cast<i64>(std::sqrt(static_cast<double>(r2) / 2));
-    while (2 * (x + 1) * (x + 1) - (x + 1) < r2) ++x;
-    while (x > 0 && 2 * x * x - x >= r2) --x;
-    return x;
-}
-
-// One of the eight mirror images of the octant. The octant point (a, b),
-// a <= b, lands at the centre plus a along one axis and b along the other.
-// The outline is walked clockwise on the screen from its east point, one
-// segment after the other; forward segments run from an axis point to the
-// diagonal, the others back.
-struct Segment {
-    bool a_on_x;
-    int a_sign, b_sign;
-    bool forward;
-};
-constexpr Segment kSegments[8] = {
-    {false, +1, +1, true}, {true, +1, +1, false},   // east to south
-    {true, -1, +1, true},  {false, +1, -1, false},  // south to west
-    {false, -1, -1, true}, {true, -1, -1, false},   // west to north
-    {true, +1, -1, true},  {false, -1, +1, false},  // north to east
-};
-
 template <bool Xor>
 void draw_circle(Page& page, const Box& box, i64 cx, i64 cy, i64 r, const Pen& pen) {
-    const i64 r2 = r * r;
-    const i64 last_x = octant_last_x(r2);
-    // An axis point belongs to the forward segment that starts there; a point
-    // on the diagonal to the backward segment that starts there.
-    const bool diagonal = r2 <= 2 * last_x * last_x + last_x;
-    const i64 forward_last = diagonal ? last_x - 1 : last_x;
-    const i64 pair_length = (forward_last + 1) + last_x;  // one forward and one backward segment
+    const Outline outline(r);
     for (int s = 0; s < 8; ++s) {
         const Segment& seg = kSegments[s];
-        const i64 base = (s / 2) * pair_length;
         const i64 a_centre = seg.a_on_x ? cx : cy, b_centre = seg.a_on_x ? cy : cx;
         const i64 a_lo = seg.a_on_x ? box.x1 : box.y1, a_hi = seg.a_on_x ? box.x2 : box.y2;
         const i64 b_lo = seg.a_on_x ? box.y1 : box.x1, b_hi = seg.a_on_x ? box.y2 : box.x2;
         const std::ptrdiff_t a_stride = seg.a_on_x ? 1 : page.width;
         const std::ptrdiff_t b_stride = seg.a_on_x ? page.width : 1;
         // Octant x range of this segment, cut to where its a coordinate is visible.
-        i64 first = seg.forward ? 0 : 1, last = seg.forward ? forward_last : last_x;
+        i64 first = outline.first(s), last = outline.last(s);
         if (seg.a_sign > 0) {
             first = std::max(first, a_lo - a_centre);
             last = std::min(last, a_hi - a_centre);
@@ -325,12 +245,11 @@ void draw_circle(Page& page, const Box& box, i64 cx, i64 cy, i64 r, const Pen& p
             last = std::min(last, a_centre - a_lo);
         }
         if (first > last) continue;
-        i64 y = octant_y(r2, first);
-        i64 error = first * first + y * y - y - r2;  // < 0 while y is the nearest row
+        i64 y = octant_y(outline.r2, first);
+        i64 error = first * first + y * y - y - outline.r2;  // < 0 while y is the nearest row
         for (i64 x = first;; ++x) {
             const i64 b = b_centre + seg.b_sign * y;
-            const i64 position = seg.forward ? base + x : base + forward_last + 1 + (last_x - x);
-            if (b >= b_lo && b <= b_hi && ((pen.pattern << (position & 15)) & 0x8000)) {
+            if (b >= b_lo && b <= b_hi && pattern_bit(pen.pattern, outline.position(s, x))) {
                 const i64 a = a_centre + seg.a_sign * x;
                 plot<Xor>(page.pixels + a * a_stride + b * b_stride, pen.colour);
             }
@@ -352,9 +271,9 @@ void draw_circle(Page& page, const Box& box, i64 cx, i64 cy, i64 r, const Pen& p
 // each set once as in the segment walk above.
 template <bool Xor>
 void draw_whole_circle(Page& page, i64 cx, i64 cy, i64 r, uint8_t colour) {
-    const i64 r2 = r * r;
-    const i64 last_x = octant_last_x(r2);
-    const bool diagonal = r2 <= 2 * last_x * last_x + last_x;
+    const Outline outline(r);
+    const i64 last_x = outline.last_x;
+    const bool diagonal = outline.forward_last < last_x;
     const std::ptrdiff_t w = page.width;
     uint8_t* const centre = page.pixels + cy * w + cx;
     i64 y = r;
@@ -403,16 +322,17 @@ constexpr uint8_t kHatchings[6][8] = {
     {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // 7 hatch
 };
 
-// One row of a hatched bar: the 8-pixel tile of the row, written a whole
-// tile at a time where the row is aligned to it.
-void fill_hatched_row(uint8_t* row, i64 x1, i64 x2, uint8_t bits, uint8_t colour,
-                      uint8_t background) {
-    uint8_t tile[8];
-    for (int k = 0; k < 8; ++k) tile[k] = (bits & (0x80 >> k)) ? colour : background;
+// One row of a hatched bar: the tile of the row, each of its 8 bits a run of
+// k pixels, written a whole tile at a time where the row is aligned to it.
+void fill_hatched_row(uint8_t* row, i64 x1, i64 x2, uint8_t bits, uint8_t colour, uint8_t background,
+                      int k) {
+    const i64 length = 8 * k;
+    uint8_t tile[8 * max_resolution];
+    for (i64 i = 0; i < length; ++i) tile[i] = (bits & (0x80 >> (i / k))) ? colour : background;
     i64 x = x1;
-    for (; x <= x2 && (x & 7) != 0; ++x) row[x] = tile[x & 7];
-    for (; x + 7 <= x2; x += 8) std::memcpy(row + x, tile, 8);
-    for (; x <= x2; ++x) row[x] = tile[x & 7];
+    for (; x <= x2 && x % length != 0; ++x) row[x] = tile[x % length];
+    for (; x + length - 1 <= x2; x += length) std::memcpy(row + x, tile, static_cast<size_t>(length));
+    for (; x <= x2; ++x) row[x] = tile[x % length];
 }
 
 // A line that may reach outside the box, or drawn with a wide pen: only
@@ -437,12 +357,7 @@ __attribute__((noinline)) void cut_line(Page& page, const Box& box, int x1, int 
     w.minor0 = x_major ? y1 : x1;
     w.major_sign = (x_major ? dx : dy) < 0 ? -1 : 1;
     w.minor_sign = (x_major ? dy : dx) < 0 ? -1 : 1;
-    w.major_lo = x_major ? box.x1 : box.y1;
-    w.major_hi = x_major ? box.x2 : box.y2;
-    w.minor_lo = x_major ? box.y1 : box.x1;
-    w.minor_hi = x_major ? box.y2 : box.x2;
-    w.major_stride = x_major ? 1 : page.width;
-    w.minor_stride = x_major ? page.width : 1;
+    static_cast<LineFrame&>(w) = line_frame(box, x_major, page.width);
     // A pen of width t covers minor offsets -t/2 .. t-1-t/2 around the line.
     const bool thin = pen.thickness <= 1;
     const i64 width = thin ? 1 : pen.thickness;
@@ -470,6 +385,7 @@ uint16_t line_style_pattern(int style) {
 
 void raster_line(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2, const Pen& pen) {
     if (pen.pattern == 0) return;
+    if (page.k > 1) return fine_line(page, clip, x1, y1, x2, y2, pen);
     const Box box = visible_box(page, clip);
     if (box.empty()) return;
     if (pen.thickness <= 1 && box.contains(x1, y1) && box.contains(x2, y2)) {
@@ -484,6 +400,7 @@ void raster_line(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y
 void raster_circle(Page& page, const ClipRect& clip, int x, int y, unsigned radius,
                    const Pen& pen) {
     if (pen.pattern == 0) return;
+    if (page.k > 1) return fine_circle(page, clip, x, y, radius, pen);
     const Box box = visible_box(page, clip);
     const i64 r = radius;
     if (box.empty() || x + r < box.x1 || x - r > box.x2 || y + r < box.y1 || y - r > box.y2) return;
@@ -506,10 +423,10 @@ void raster_bar(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2
                 uint8_t colour, uint8_t background) {
     if (!bar_paints(pattern)) return;
     const Box box = visible_box(page, clip);
-    const i64 left = std::max<i64>(std::min(x1, x2), box.x1);
-    const i64 right = std::min<i64>(std::max(x1, x2), box.x2);
-    const i64 top = std::max<i64>(std::min(y1, y2), box.y1);
-    const i64 bottom = std::min<i64>(std::max(y1, y2), box.y2);
+    const DeviceSpan across = blocks_of(std::min(x1, x2), std::max(x1, x2), page.k);
+    const DeviceSpan down = blocks_of(std::min(y1, y2), std::max(y1, y2), page.k);
+    const i64 left = std::max(across.first, box.x1), right = std::min(across.last, box.x2);
+    const i64 top = std::max(down.first, box.y1), bottom = std::min(down.last, box.y2);
     if (left > right || top > bottom) return;
     if (pattern <= 1 && left == 0 && right == page.width - 1) {  // whole rows: one block
         std::memset(page.pixels + top * page.width, pattern == 0 ? background : colour,
@@ -522,7 +439,7 @@ void raster_bar(Page& page, const ClipRect& clip, int x1, int y1, int x2, int y2
             std::memset(pixels + left, pattern == 0 ? background : colour,
                         static_cast<size_t>(right - left + 1));
         else
-            fill_hatched_row(pixels, left, right, kHatchings[pattern - 2][row & 7], colour,
-                             background);
+            fill_hatched_row(pixels, left, right, kHatchings[pattern - 2][(row / page.k) & 7], colour,
+                             background, page.k);
     }
 }

@@ -2,6 +2,8 @@
 // visual page through the palette, each page pixel as a block of s x s
 // screen pixels (the window's scale), and the window's keys (read by
 // SdlKeyboard), close box and mouse turned into the platform's own events.
+// The pages are drawn at resolution s, so a scaled window shows crisp lines,
+// unless MECANISME_PIXELS=blocks asks for the picture at 1 in s x s blocks.
 //
 // Presenting writes the window surface directly. Under X11, with SDL's
 // framebuffer acceleration off, that is one shared-memory image put, far
@@ -80,6 +82,15 @@ int requested_window_scale(bool x11) {
     return scale;
 }
 
+// Whether the pages are drawn at the window's scale; a bad MECANISME_PIXELS
+// is said on standard error and passed over.
+PixelMode requested_pixel_mode() {
+    std::string complaint;
+    const PixelMode mode = requested_pixels(std::getenv("MECANISME_PIXELS"), complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, complaint.c_str());
+    return mode;
+}
+
 // Gives the window the program's icon, when the executable carries one.
 void set_window_icon(SDL_Window* window) {
     if (&window_icon_png_size == nullptr) return;  // the bytes and their size come together
@@ -119,6 +130,8 @@ public:
     int64_t now_micros() override;
     int64_t cpu_micros() override;
     int64_t refresh_micros() override { return refresh_micros_; }
+    int resolution() override { return resolution_; }
+    bool present_due() override;
 
 private:
     bool start_video(std::string& reason);
@@ -132,15 +145,17 @@ private:
     int width_ = 0;  // the page's size
     int height_ = 0;
     int scale_ = 1;  // screen pixels a side of each page pixel
+    int resolution_ = 1;  // pixels a side of each page pixel in the pages shown
     // The event just handled was the X server's report that the pointer
     // left the window: SDL follows it with a motion to where it left,
     // clamped to the window's edge, which is no position inside.
     bool pointer_left_ = false;
     int64_t refresh_micros_ = default_refresh_micros;
     int64_t last_present_ = 0;
-    // The page last shown and its palette, to repaint the window from when
-    // it is exposed or its surface is renewed.
-    std::vector<uint8_t> shown_pixels_;
+    // The page last shown (the core's own memory, which stays in place) and
+    // its palette, to repaint the window from when it is exposed or its
+    // surface is renewed; none yet: black.
+    const uint8_t* shown_pixels_ = nullptr;
     uint32_t shown_palette_[256] = {};
     // For surfaces of other than 32 bits a pixel: the page expanded here,
     // then converted by SDL's blit.
@@ -224,10 +239,12 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     height_ = height;
     if (!start_video(reason)) return false;
     const int requested_scale = requested_window_scale(SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0);
+    const PixelMode pixels = requested_pixel_mode();
     if (!create_window(title, requested_scale, reason)) {
         close();
         return false;
     }
+    resolution_ = pixels == PixelMode::crisp ? scale_ : 1;
     // A window with nothing to draw on is no window a user can see.
     SDL_ClearError();
     if (SDL_GetWindowSurface(window_) == nullptr) {
@@ -240,7 +257,7 @@ bool SdlBackend::open(int width, int height, const char* title, std::string& rea
     refresh_micros_ = default_refresh_micros;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refresh_micros_ = 1'000'000 / mode.refresh_rate;
-    shown_pixels_.assign(static_cast<size_t>(width) * height, 0);
+    shown_pixels_ = nullptr;
     std::memset(shown_palette_, 0, sizeof shown_palette_);
     keyboard_.reset();
     pointer_left_ = false;
@@ -260,11 +277,14 @@ void SdlBackend::close() {
     SDL_Quit();
 }
 
+// At most one picture a display refresh.
+bool SdlBackend::present_due() { return window_ == nullptr || now_micros() - last_present_ >= refresh_micros_; }
+
 bool SdlBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (window_ == nullptr) return true;
-    int64_t now = now_micros();
-    if (now - last_present_ < refresh_micros_) return false;
-    std::memcpy(shown_pixels_.data(), pixels, shown_pixels_.size());
+    const int64_t now = now_micros();
+    if (!present_due()) return false;
+    shown_pixels_ = pixels;
     std::memcpy(shown_palette_, palette, sizeof shown_palette_);
     show_last_page();
     last_present_ = now;
@@ -298,8 +318,13 @@ void SdlBackend::expand(SDL_Surface* surface) {
         uint32_t rgb = shown_palette_[i];
         table[i] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
+    if (shown_pixels_ == nullptr) {
+        SDL_FillRect(surface, nullptr, table[0]);
+        return;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    expand_through_palette(shown_pixels_.data(), width_, height_, table, surface->pixels, surface->pitch, scale_);
+    expand_through_palette(shown_pixels_, width_ * resolution_, height_ * resolution_, table, surface->pixels,
+                           surface->pitch, scale_ / resolution_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 

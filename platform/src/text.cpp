@@ -212,46 +212,100 @@ double sine_of_degrees(int degrees) {
     }
 }
 
-// The text's own pixel grid on the page at a multiple of 90 degrees: the
-// page's step for one pixel along the baseline (u) and one down the glyphs
-// (v), the grids turning about the pixel (x, y) the text is drawn at.
-struct QuarterTurn {
+// The text's own grid of device pixels at a multiple of 90 degrees: the
+// device pixel where it starts, and the page's step for one pixel along the
+// baseline (u) and one down the glyphs (v). The grid turns about the block
+// of the page pixel (x, y) the text is drawn at: it starts in the corner of
+// that block which is the block's top-left as read along the baseline.
+struct TextGrid {
+    int x0, y0;
     int ux, uy, vx, vy;
+    int device_x(int u, int v) const { return x0 + u * ux + v * vx; }
+    int device_y(int u, int v) const { return y0 + u * uy + v * vy; }
 };
 
-QuarterTurn quarter_turn(int degrees) {
+TextGrid text_grid(int x, int y, int degrees, int k) {
+    TextGrid grid{0, 0, 1, 0, 0, 1};
     switch (degrees) {
-        case 90: return {0, -1, 1, 0};  // reads upwards, the glyphs' tops to the left
-        case 180: return {-1, 0, 0, -1};
-        case 270: return {0, 1, -1, 0};
-        default: return {1, 0, 0, 1};
+        case 90: grid = {0, 0, 0, -1, 1, 0}; break;  // reads upwards, the glyphs' tops to the left
+        case 180: grid = {0, 0, -1, 0, 0, -1}; break;
+        case 270: grid = {0, 0, 0, 1, -1, 0}; break;
+        default: break;
     }
+    grid.x0 = k * x + (grid.ux < 0 || grid.vx < 0 ? k - 1 : 0);
+    grid.y0 = k * y + (grid.uy < 0 || grid.vy < 0 ? k - 1 : 0);
+    return grid;
 }
 
 // A run of ink in the text's grid (its row down the glyphs, its pixels along
-// the baseline) set on the page.
-void draw_run(Page& page, const ClipRect& clip, int x, int y, const QuarterTurn& turn, const Run& run,
-              uint8_t colour) {
-    if (turn.ux == 1) {  // direction 0: a row of the page
-        const int py = y + run.row;
+// the baseline) set on the page, within `clip` (device pixels).
+void draw_run(Page& page, const ClipRect& clip, const TextGrid& grid, const Run& run, uint8_t colour) {
+    if (grid.ux == 1) {  // direction 0: a row of the page
+        const int py = grid.y0 + run.row;
         if (py < clip.y1 || py > clip.y2) return;
-        const int px0 = std::max(x + run.x0, clip.x1);
-        const int px1 = std::min(x + run.x1 - 1, clip.x2);
+        const int px0 = std::max(grid.x0 + run.x0, clip.x1);
+        const int px1 = std::min(grid.x0 + run.x1 - 1, clip.x2);
         if (px0 <= px1) std::memset(&page.at(px0, py), colour, px1 - px0 + 1);
         return;
     }
     for (int u = run.x0; u < run.x1; ++u) {
-        const int px = x + u * turn.ux + run.row * turn.vx;
-        const int py = y + u * turn.uy + run.row * turn.vy;
+        const int px = grid.device_x(u, run.row), py = grid.device_y(u, run.row);
         if (clip.contains(px, py)) page.at(px, py) = colour;
     }
 }
 
+// Where the ink of a character drawn at k may lie in the text's device
+// grid: within the k-scaled rectangle of its ink at k = 1 widened by one
+// block, and within its k-scaled cell where the ink at k = 1 is cut (the
+// cell's top and bottom, and for font 0 its sides), so that a bar that wipes
+// the text at k = 1 wipes it at k.
+struct InkLimits {
+    int u0, u1, v0, v1;  // u0 <= u < u1, v0 <= v < v1
+};
+
+InkLimits ink_limits(const Glyph& glyph, Face f, int pen, int cell_height, int k) {
+    InkLimits limits{k * (pen + glyph.ink_left - 1), k * (pen + glyph.ink_right + 1), k * (glyph.ink_top - 1),
+                     k * (glyph.ink_bottom + 1)};
+    limits.v0 = std::max(limits.v0, 0);
+    limits.v1 = std::min(limits.v1, k * cell_height);
+    if (f == Mono) {
+        limits.u0 = std::max(limits.u0, k * pen);
+        limits.u1 = std::min(limits.u1, k * (pen + glyph.advance));
+    }
+    return limits;
+}
+
+// One character at k: its glyph rendered at k times the cell height, at k
+// times its place at k = 1, cut to its limits; where the cell would be too
+// tall to render, the glyph at k = 1 in k x k blocks.
+void draw_character(Page& page, const ClipRect& clip, const TextGrid& grid, Face f, int h, unsigned char code,
+                    int pen, uint8_t colour) {
+    const Glyph& glyph = glyph_for(f, h, code);
+    const int k = page.k;
+    if (k == 1) {
+        for (const Run& run : glyph.ink) draw_run(page, clip, grid, {run.row, pen + run.x0, pen + run.x1}, colour);
+        return;
+    }
+    if (k * h > max_cell_height) {
+        for (const Run& run : glyph.ink)
+            for (int v = k * run.row; v < k * (run.row + 1); ++v)
+                draw_run(page, clip, grid, {v, k * (pen + run.x0), k * (pen + run.x1)}, colour);
+        return;
+    }
+    if (glyph.ink.empty()) return;
+    const InkLimits limits = ink_limits(glyph, f, pen, h, k);
+    for (const Run& run : glyph_for(f, k * h, code).ink) {
+        if (run.row < limits.v0 || run.row >= limits.v1) continue;
+        const Run cut{run.row, std::max(k * pen + run.x0, limits.u0), std::min(k * pen + run.x1, limits.u1)};
+        if (cut.x0 < cut.x1) draw_run(page, clip, grid, cut, colour);
+    }
+}
+
 // Text at an angle that is no multiple of 90 degrees: each glyph rendered by
-// FreeType turned about the centre of the pixel (x, y), placed with the same
-// advances as at direction 0 and cut at its cell as there. Not cached: no
-// program draws such text.
-int draw_turned_text(Page& page, const ClipRect& clip, int x, int y, const char* text, Face f, int h,
+// FreeType turned about the centre of the block of the page pixel (x, y),
+// placed k times as far along as at direction 0 and cut at its cell as
+// there. Not cached: no program draws such text.
+int draw_turned_text(Page& page, const ClipRect& page_clip, int x, int y, const char* text, Face f, int h,
                      uint8_t colour, int degrees) {
     // The advances come from the direction-0 glyphs, rendered before the
     // face is turned.
@@ -259,16 +313,19 @@ int draw_turned_text(Page& page, const ClipRect& clip, int x, int y, const char*
     for (const char* p = text; *p != '\0'; ++p)
         advances.push_back(glyph_for(f, h, static_cast<unsigned char>(*p)).advance);
 
+    const int k = page.k;
+    const int height = std::min(k * h, max_cell_height);
+    const ClipRect clip = device_clip(page_clip, k);
     FontLibrary& library = fonts();
-    set_face_size(library, f, h);
+    set_face_size(library, f, height);
     FT_Face face = library.face[f];
     const BaselineStep along = baseline_step(degrees);  // u on the page
     const BaselineStep down = {-along.y, along.x};      // v on the page
     // FreeType's y grows upwards: its matrix turns anticlockwise by the angle.
     const auto fixed = [](double value) { return static_cast<FT_Fixed>(std::lround(value * 65536)); };
     FT_Matrix matrix{fixed(along.x), fixed(along.y), fixed(-along.y), fixed(along.x)};
-    const double pivot_x = x + 0.5, pivot_y = y + 0.5;
-    const int baseline = baseline_of(face, h);
+    const double pivot_x = k * x + 0.5 * k, pivot_y = k * y + 0.5 * k;
+    const int baseline = baseline_of(face, height);
 
     int pen = 0;
     for (size_t i = 0; i < advances.size(); pen += advances[i], ++i) {
@@ -276,8 +333,8 @@ int draw_turned_text(Page& page, const ClipRect& clip, int x, int y, const char*
         if (index == 0) continue;  // drawn blank, as at direction 0
         // The glyph's origin on its baseline, in the page's continuous
         // coordinates: a whole pixel corner, and the rest handed to FreeType.
-        const double origin_x = pivot_x + (pen - 0.5) * along.x + (baseline - 0.5) * down.x;
-        const double origin_y = pivot_y + (pen - 0.5) * along.y + (baseline - 0.5) * down.y;
+        const double origin_x = pivot_x + (k * pen - 0.5) * along.x + (baseline - 0.5) * down.x;
+        const double origin_y = pivot_y + (k * pen - 0.5) * along.y + (baseline - 0.5) * down.y;
         const double corner_x = std::floor(origin_x), corner_y = std::floor(origin_y);
         FT_Vector shift{std::lround((origin_x - corner_x) * 64), -std::lround((origin_y - corner_y) * 64)};
         FT_Set_Transform(face, &matrix, &shift);
@@ -296,8 +353,8 @@ int draw_turned_text(Page& page, const ClipRect& clip, int x, int y, const char*
                 // bottom, and for font 0 at its sides, as at direction 0.
                 const double u = 0.5 + (px + 0.5 - pivot_x) * along.x + (py + 0.5 - pivot_y) * along.y;
                 const double v = 0.5 + (px + 0.5 - pivot_x) * down.x + (py + 0.5 - pivot_y) * down.y;
-                if (v < 0 || v >= h) continue;
-                if (f == Mono && (u < pen || u >= pen + advances[i])) continue;
+                if (v < 0 || v >= height) continue;
+                if (f == Mono && (u < k * pen || u >= k * (pen + advances[i]))) continue;
                 page.at(px, py) = colour;
             }
         }
@@ -320,20 +377,28 @@ BaselineStep baseline_step(int direction) {
     return {sine_of_degrees(degrees + 90), -sine_of_degrees(degrees)};
 }
 
-int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
-              int cell_height, uint8_t colour, int direction) {
+int text_advance(const char* text, int font, int cell_height) {
+    const Face f = face_of_font(font);
+    const int h = clamp_cell_height(cell_height);
+    int pen = 0;
+    for (const char* p = text; *p != '\0'; ++p) pen += glyph_for(f, h, static_cast<unsigned char>(*p)).advance;
+    return pen;
+}
+
+int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font, int cell_height,
+              uint8_t colour, int direction) {
     if (text == nullptr) return 0;
     const Face f = face_of_font(font);
     const int h = clamp_cell_height(cell_height);
     const int degrees = whole_turn(direction);
     if (degrees % 90 != 0) return draw_turned_text(page, clip, x, y, text, f, h, colour, degrees);
-    const QuarterTurn turn = quarter_turn(degrees);
+    const TextGrid grid = text_grid(x, y, degrees, page.k);
+    const ClipRect device = device_clip(clip, page.k);
     int pen = 0;
     for (const char* p = text; *p != '\0'; ++p) {
-        const Glyph& glyph = glyph_for(f, h, static_cast<unsigned char>(*p));
-        for (const Run& run : glyph.ink)
-            draw_run(page, clip, x, y, turn, {run.row, pen + run.x0, pen + run.x1}, colour);
-        pen += glyph.advance;
+        const auto code = static_cast<unsigned char>(*p);
+        draw_character(page, device, grid, f, h, code, pen, colour);
+        pen += glyph_for(f, h, code).advance;
     }
     return pen;
 }

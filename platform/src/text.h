@@ -17,8 +17,18 @@ int text_cell_height(int size);
 // top-left when read along the baseline. At 90, 180 and 270 degrees the
 // glyphs are those of direction 0 turned exactly. Returns the advance in
 // pixels: the length of the text along its baseline.
+//
+// On a page at k > 1 the glyphs are rendered at k times the cell height, each
+// character at k times its place at k = 1 (so the text is k times as long
+// whatever the hinting does at the larger size), its ink within the k-scaled
+// rectangle of its ink at k = 1 widened by one block, and within its cell
+// where the ink at k = 1 is cut there. Positions and the advance stay in
+// page pixels.
 int draw_text(Page& page, const ClipRect& clip, int x, int y, const char* text, int font,
               int cell_height, uint8_t colour, int direction = 0);
+
+// The advance draw_text returns, without drawing.
+int text_advance(const char* text, int font, int cell_height);
 
 // One pixel's step along a baseline at `direction` degrees on the page (y
 // grows downwards): (1, 0) at 0, (0, -1) at 90; exact at multiples of 90.

@@ -51,3 +51,12 @@ int fitting_scale(int requested, int width, int height, int frame_width, int fra
         --scale;
     return scale;
 }
+
+PixelMode requested_pixels(const char* mecanisme_pixels, std::string& complaint) {
+    complaint.clear();
+    if (mecanisme_pixels == nullptr || std::strcmp(mecanisme_pixels, "crisp") == 0) return PixelMode::crisp;
+    if (std::strcmp(mecanisme_pixels, "blocks") == 0) return PixelMode::blocks;
+    complaint = std::string("MECANISME_PIXELS=\"") + mecanisme_pixels +
+                "\" is ignored: the pixels are \"crisp\" (drawn at the window's scale) or \"blocks\"";
+    return PixelMode::crisp;
+}

@@ -1,6 +1,8 @@
 // The window's scale on large screens: each page pixel is shown as an s x s
 // block of screen pixels, so that a 640 x 480 page is not a stamp on a 4K
-// screen. The programs never see it: their coordinates stay page pixels.
+// screen; the pages are drawn at resolution s (crisp), or at 1 and each
+// pixel shown as a block (blocks). The programs never see it: their
+// coordinates stay page pixels.
 #pragma once
 
 #include <functional>
@@ -33,3 +35,12 @@ int requested_scale(const ScaleSettings& settings, std::string& complaint);
 // small screen).
 int fitting_scale(int requested, int width, int height, int frame_width, int frame_height, int room_width,
                   int room_height);
+
+// How a scaled window shows the drawing: drawn at the window's scale, or
+// the picture at scale 1 in s x s blocks.
+enum class PixelMode { crisp, blocks };
+
+// MECANISME_PIXELS (null when not set): "crisp" or "blocks"; anything else is
+// passed over for crisp, and `complaint` says so in one line (without a line
+// end); otherwise `complaint` is left empty.
+PixelMode requested_pixels(const char* mecanisme_pixels, std::string& complaint);

@@ -121,10 +121,13 @@ Ending run_with(void (*program)(), const Script& script, const Hooks& hooks) {
 
 int width() { return view().width; }
 int height() { return view().height; }
+int resolution() { return view().resolution; }
+int device_width() { return view().width * view().resolution; }
+int device_height() { return view().height * view().resolution; }
 int visual_page() { return view().visual_page; }
 int active_page() { return view().active_page; }
 const std::vector<uint8_t>& page(int number) { return view().pages[number & 3]; }
-uint8_t pixel(int page_number, int x, int y) { return page(page_number)[size_t(y) * width() + x]; }
+uint8_t pixel(int page_number, int x, int y) { return page(page_number)[size_t(y) * device_width() + x]; }
 uint32_t palette_rgb(int entry) { return view().palette[entry & 0xFF]; }
 std::string title() { return view().title; }
 int current_x() { return view().current_x; }
@@ -155,7 +158,7 @@ std::vector<uint8_t> rgb_rows(int page_number) {
 bool write_ppm(const std::string& path, const std::vector<uint8_t>& rgb) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", width(), height());
+    std::fprintf(file, "P6\n%d %d\n255\n", device_width(), device_height());
     const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
     return std::fclose(file) == 0 && written;
 }
@@ -163,8 +166,8 @@ bool write_ppm(const std::string& path, const std::vector<uint8_t>& rgb) {
 bool write_png(const std::string& path, const std::vector<uint8_t>& rgb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width());
-    image.height = png_uint_32(height());
+    image.width = png_uint_32(device_width());
+    image.height = png_uint_32(device_height());
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }

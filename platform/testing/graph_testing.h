@@ -54,6 +54,9 @@ struct Script {
     int frames = -1;
     // Record every platform call (see calls()).
     bool trace = false;
+    // The resolution k (1 to 8) the pages are drawn at: each page pixel a
+    // k x k block of device pixels.
+    int resolution = 1;
 
     // Adds keys in order, all due at `frame`.
     Script& key(uint8_t code, int frame = on_read);
@@ -103,12 +106,19 @@ std::vector<ScriptKey> parse_key_tokens(const std::string& tokens);
 
 // --- Looking at the result ------------------------------------------------
 
+// The client area in page pixels, as GetMaxX and GetMaxY give it (plus 1).
 int width();
 int height();
+// The resolution the pages were drawn at, and their size in device pixels
+// (width() or height() times the resolution).
+int resolution();
+int device_width();
+int device_height();
 int visual_page();
 int active_page();
-// Page 0..3, width * height palette indices.
+// Page 0..3, device_width() * device_height() palette indices.
 const std::vector<uint8_t>& page(int number);
+// The palette index of device pixel (x, y).
 uint8_t pixel(int page_number, int x, int y);
 // Entry -> 0x00RRGGBB.
 uint32_t palette_rgb(int entry);
@@ -143,8 +153,8 @@ std::vector<Call> commands();
 // "InitGraph(3, 6, "TITLE")", "GetMaxY() = 479", "ReadKey() = 112".
 using platform_core::to_text;
 
-// Writes a page through the palette as an RGB image: binary PPM when the
-// path ends in ".ppm", PNG otherwise; false on failure.
+// Writes a page through the palette as an RGB image of its device pixels:
+// binary PPM when the path ends in ".ppm", PNG otherwise; false on failure.
 bool write_image(const std::string& path, int page_number);
 
 }  // namespace graph_testing

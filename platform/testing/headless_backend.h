@@ -30,6 +30,7 @@ public:
     // quick redraw.
     int64_t cpu_micros() override { return 0; }
     int64_t refresh_micros() override { return headless_refresh_micros; }
+    int resolution() override { return script_.resolution; }
     void visual_page_set() override;
     void waiting_for_key(EventSink& sink) override;
     void read_key_started(int keys_read) override;

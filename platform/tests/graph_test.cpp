@@ -3,12 +3,14 @@
 // the trace of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/src/core.h"
+#include "platform/src/backend.h"
 #include "graph.h"
 #include "graph_testing.h"
 
@@ -453,7 +455,7 @@ struct RecordingBackend : Backend {
     }
     void close() override {}
     bool present(const uint8_t* pixels, const uint32_t*) override {
-        shown.emplace_back(pixels, pixels + width * height);
+        shown.emplace_back(pixels, pixels + size_t(width) * height * resolution() * resolution());
         return true;
     }
     void poll(EventSink&) override {}
@@ -635,6 +637,214 @@ TEST(Presenting, WaitForRefreshShowsTheChangeThenWaitsARefreshFromTheLastPicture
     wait();
     EXPECT_EQ(returned, (std::vector<int64_t>{5'000 + r, 5'000 + 2 * r, 5'000 + 6 * r, 5'000 + 8 * r}));
     EXPECT_EQ(window.shown.size(), opened + 2);
+    CloseGraph();
+    platform_core::use_backend(nullptr);
+}
+
+// --- Drawing at a resolution k ------------------------------------------------------
+
+// Figures of every kind, partly off the page and cut by a viewport, and
+// text; `shift` moves them, so that two runs draw different pictures.
+int shift = 0;
+void figures() {
+    SetTextStyle(0, 0, 0);
+    SetLineStyle(SOLID_LINE, 1, 1);
+    SetColor(LIGHTRED);
+    Line(int16_t(-40 + shift), 30, int16_t(300 + shift), 590);
+    Circle(int16_t(790 - shift), 20, 45);
+    SetLineStyle(DASH_DOT_LINE, 1, 0);
+    Line(int16_t(100 + shift), 500, 700, int16_t(120 - shift));
+    SetFillStyle(4, CYAN);
+    Bar(int16_t(600 - shift), 400, 780, 598);
+    SetViewPort(200, 100, 500, 300, 1);
+    SetColor(YELLOW);
+    Circle(int16_t(10 + shift), 10, 80);
+    OutTextXY(int16_t(250 - shift), 180, "12.5 KG");
+    SetWriteMode(XOR_PUT);
+    Line(0, 0, int16_t(300 - shift), 200);
+    SetViewPort(0, 0, 799, 599, 1);
+    SetWriteMode(COPY_PUT);
+    SetLineStyle(SOLID_LINE, 1, 0);
+    SetTextStyle(2, 0, 4);
+    OutTextXY(int16_t(-10 + shift), 560, "MASA");
+}
+
+// A page drawn over, cleared and drawn again holds exactly what a page drawn
+// once holds, at every k: whether the clear repaints all of it or only what
+// was drawn since the page was last all one colour, and whether the earlier
+// drawing was ever rendered or dropped unseen.
+TEST(AtResolution, ClearedAndRedrawnPagesAreFreshlyDrawnPages) {
+    struct Case {
+        const char* what;
+        void (*program)();
+    };
+    const Case cases[] = {
+        {"drawn once", +[] {
+             InitGraph(DRIVER_256, MODE_800x600, "K");
+             shift = 0;
+             figures();
+         }},
+        {"cleared to the colour it had", +[] {
+             InitGraph(DRIVER_256, MODE_800x600, "K");
+             shift = 37;
+             figures();
+             SetVisualPage(0);
+             KeyPressed();  // rendered and shown
+             ClearDevice();
+             shift = 0;
+             figures();
+         }},
+        {"cleared to another colour and back", +[] {
+             InitGraph(DRIVER_256, MODE_800x600, "K");
+             shift = 11;
+             figures();
+             KeyPressed();
+             SetBkColor(BLUE);
+             ClearDevice();
+             shift = 23;
+             figures();
+             KeyPressed();
+             SetBkColor(BLACK);
+             ClearDevice();
+             shift = 0;
+             figures();
+         }},
+        {"drawn unseen on a hidden page, then cleared", +[] {
+             InitGraph(DRIVER_256, MODE_800x600, "K");
+             SetActivePage(1);
+             SetVisualPage(1);
+             for (shift = 50; shift > 0; shift -= 10) {
+                 figures();
+                 ClearDevice();
+             }
+             SetActivePage(0);
+             figures();
+             SetVisualPage(0);
+         }},
+    };
+    for (int k : {1, 3}) {
+        std::vector<uint8_t> fresh;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at k " << k);
+            gt::Script script;
+            script.resolution = k;
+            gt::run(c.program, script);
+            ASSERT_EQ(gt::page(0).size(), size_t(800 * k) * (600 * k));
+            if (fresh.empty()) fresh = gt::page(0);
+            EXPECT_TRUE(gt::page(0) == fresh);
+        }
+    }
+}
+
+// A clear to the colour the page had fills again only what was drawn since:
+// each kind of drawing, alone on the page, is wiped out by it.
+TEST(AtResolution, AClearWipesEachKindOfDrawing) {
+    const struct {
+        const char* what;
+        void (*draw)();
+    } drawings[] = {
+        {"line", +[] { Line(700, 20, 790, 35); }},
+        {"thick line", +[] {
+             SetLineStyle(SOLID_LINE, 1, 3);
+             Line(10, 590, 60, 540);
+         }},
+        {"a very wide pen's line off the page", +[] {
+             SetLineStyle(SOLID_LINE, 1, 100000);
+             Line(-30000, 100, -30000, 400);
+         }},
+        {"circle", +[] { Circle(400, 300, 37); }},
+        {"circle off the page", +[] { Circle(-20, 610, 45); }},
+        {"hatched bar", +[] {
+             SetFillStyle(5, RED);
+             Bar(100, 100, 120, 107);
+         }},
+        {"text", +[] { OutTextXY(600, 500, "Wjg"); }},
+        {"large serif text", +[] {
+             SetTextStyle(2, 0, 5);
+             OutTextXY(300, 20, "fj");
+         }},
+        {"text turned", +[] {
+             SetTextStyle(3, 90, 2);
+             OutTextXY(50, 300, "MASA");
+         }},
+        {"text at an angle", +[] {
+             SetTextStyle(1, 30, 2);
+             OutTextXY(500, 200, "MASA");
+         }},
+    };
+    for (int k : {1, 3})
+        for (const auto& d : drawings) {
+            SCOPED_TRACE(testing::Message() << d.what << " at k " << k);
+            static void (*drawing)();
+            static int drawn;
+            drawing = d.draw;
+            gt::Script script;
+            script.resolution = k;
+            gt::run(+[] {
+                InitGraph(DRIVER_256, MODE_800x600, "K");
+                drawing();
+                KeyPressed();  // rendered and shown
+                drawn = int(gt::page(0).size()) - count_colour(0, BLACK);
+                ClearDevice();
+            }, script);
+            EXPECT_GT(drawn, 0);
+            EXPECT_EQ(count_colour(0, BLACK), 800 * 600 * k * k);
+        }
+}
+
+// A backend that draws at resolution 2 gets pages of device pixels, while the
+// program's coordinates, its mouse and its trace stay in page pixels.
+TEST(AtResolution, ProgramsSeePagePixelsOnly) {
+    struct Fine : RecordingBackend {
+        int resolution() override { return 2; }
+        void poll(EventSink& sink) override { sink.mouse_moved(123, 45); }
+    } window;
+    platform_core::use_backend(&window);
+    std::vector<gt::Call> calls;
+    platform_core::set_trace(&calls);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    EXPECT_EQ(GetMaxX(), 639);
+    EXPECT_EQ(GetMaxY(), 479);
+    Bar(639, 479, 639, 479);
+    OutTextXY(10, 10, "AB");
+    window.clock += window.refresh;
+    KeyPressed();
+    EXPECT_EQ(GetMouseX(), 123);
+    EXPECT_EQ(GetMouseY(), 45);
+    EXPECT_EQ(platform_core::view().current_x, 10 + 16);  // two cells of 8 page pixels
+    ASSERT_FALSE(window.shown.empty());
+    const std::vector<uint8_t>& shown = window.shown.back();
+    ASSERT_EQ(shown.size(), size_t(1280) * 960);
+    for (int y = 958; y < 960; ++y)
+        for (int x = 1278; x < 1280; ++x) EXPECT_EQ(shown[size_t(y) * 1280 + x], WHITE);
+    EXPECT_EQ(shown[size_t(957) * 1280 + 1277], BLACK);
+    const auto bar = std::find_if(calls.begin(), calls.end(), [](const gt::Call& c) { return c.name == "Bar"; });
+    ASSERT_NE(bar, calls.end());
+    EXPECT_EQ(bar->args, (std::vector<long>{639, 479, 639, 479}));
+    CloseGraph();
+    platform_core::set_trace(nullptr);
+    platform_core::use_backend(nullptr);
+}
+
+// Frames nobody would see are not drawn, and a frame drawn exactly as the
+// one the window shows is not shown again: an animation that redraws the
+// same picture (jointed_arm with the pointer still) presents it once.
+TEST(AtResolution, ThePictureShownIsNotPresentedAgainUnchanged) {
+    RecordingBackend window;
+    platform_core::use_backend(&window);
+    InitGraph(DRIVER_256, MODE_640x480, "P");
+    const size_t opened = window.shown.size();
+    for (int frame = 0; frame < 6; ++frame) {
+        SetActivePage(frame & 1);
+        ClearDevice();
+        Line(0, 0, int16_t(frame < 3 ? 100 : 200), 50);
+        SetVisualPage(frame & 1);
+        WaitForRefresh();
+    }
+    // The first picture, and the first after the change.
+    ASSERT_EQ(window.shown.size(), opened + 2);
+    EXPECT_EQ(window.shown[opened][40 * 640 + 160], BLACK);
+    EXPECT_EQ(window.shown[opened + 1][40 * 640 + 160], WHITE);
     CloseGraph();
     platform_core::use_backend(nullptr);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/src/raster.h"
+
 namespace {
 
 // A page over its own memory, filled with a background of varied colours
@@ -21,15 +23,17 @@ struct Canvas {
     std::vector<uint8_t> memory;
     Page page;
 
-    Canvas(int width, int height) : memory(static_cast<size_t>(width) * height) {
-        page = {width, height, memory.data()};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) page.at(x, y) = background(x, y);
+    // width x height page pixels at resolution k.
+    Canvas(int width, int height, int k = 1) : memory(static_cast<size_t>(width) * k * height * k) {
+        page = {width * k, height * k, memory.data(), k};
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) page.at(x, y) = background(x, y);
     }
-    ClipRect whole() const { return {0, 0, page.width - 1, page.height - 1}; }
+    ClipRect whole() const { return {0, 0, page.width / page.k - 1, page.height / page.k - 1}; }
     bool inked(int x, int y) const { return page.at(x, y) != background(x, y); }
 
-    // The smallest rectangle holding every changed pixel; x2 < x1 when none.
+    // The smallest rectangle holding every changed pixel (device pixels);
+    // x2 < x1 when none.
     ClipRect ink_box() const {
         ClipRect box{page.width, page.height, -1, -1};
         for (int y = 0; y < page.height; ++y)
@@ -368,6 +372,109 @@ TEST(TextDirection, OtherAnglesLayTheGlyphsAlongTheBaseline) {
             EXPECT_LT(turned_ink, upright_ink * 5 / 4) << where;
             EXPECT_GE(turned_matched, turned_ink * 9 / 10) << where;
             EXPECT_GE(upright_matched, upright_ink * 9 / 10) << where;
+        }
+}
+
+// --- At a resolution k -----------------------------------------------------------
+
+const char* const texts_at_k[] = {"WAg#5 ,.iM", "0123456789", "MASA OMULUI: 75.0 kg"};
+
+// Each character stands at k times its place at k = 1 (so the text is k
+// times as long, whatever the hinting does at the larger size), and its ink
+// lies within the k-scaled rectangle of its ink at k = 1 widened by one
+// block. The glyphs are rendered at k times the height, not enlarged: the
+// text at k is not its k = 1 picture in blocks.
+TEST(TextAtResolution, EachCharacterAtKTimesItsPlaceWithinItsWidenedInk) {
+    for (int k : {2, 3, 4})
+        for (int font = 0; font < 4; ++font)
+            for (int h : {16, 8, 7, 24})
+                for (const char* text : texts_at_k) {
+                    const std::string where = "k " + std::to_string(k) + " font " + std::to_string(font) +
+                                              " height " + std::to_string(h) + " \"" + text + "\"";
+                    constexpr int x = 6, y = 5;
+                    Canvas whole(260, 40, k), pieces(260, 40, k);
+                    ASSERT_EQ(draw_text(whole.page, whole.whole(), x, y, text, font, h, ink),
+                              advance_of(text, font, h)) << where;
+                    int pen = 0;
+                    for (const char* p = text; *p != '\0'; ++p) {
+                        const char one[2] = {*p, '\0'};
+                        draw_text(pieces.page, pieces.whole(), x + pen, y, one, font, h, ink);
+                        Canvas classic(260, 40), fine(260, 40, k);
+                        draw_text(classic.page, classic.whole(), x + pen, y, one, font, h, ink);
+                        draw_text(fine.page, fine.whole(), x + pen, y, one, font, h, ink);
+                        pen += advance_of(one, font, h);
+                        const ClipRect c = classic.ink_box(), f = fine.ink_box();
+                        if (c.x2 < c.x1) {
+                            EXPECT_LT(f.x2, f.x1) << where << ": ink at k for the blank '" << one << "'";
+                            continue;
+                        }
+                        ASSERT_LE(f.x1, f.x2) << where << ": no ink at k for '" << one << "'";
+                        EXPECT_TRUE(f.x1 >= k * (c.x1 - 1) && f.x2 < k * (c.x2 + 2) && f.y1 >= k * (c.y1 - 1) &&
+                                    f.y2 < k * (c.y2 + 2))
+                            << where << ": the ink of '" << one << "' leaves its widened box";
+                    }
+                    EXPECT_TRUE(whole.memory == pieces.memory) << where << ": the characters are not at k times "
+                                                                  "their places";
+                    Canvas classic(260, 40);
+                    draw_text(classic.page, classic.whole(), x, y, text, font, h, ink);
+                    int enlarged = 0;
+                    for (int py = 0; py < whole.page.height; ++py)
+                        for (int px = 0; px < whole.page.width; ++px)
+                            enlarged += whole.inked(px, py) == classic.inked(px / k, py / k);
+                    EXPECT_LT(enlarged, whole.page.width * whole.page.height) << where << ": blocks, not glyphs";
+                }
+}
+
+// The screens wipe a number with a bar of exactly its cells before writing
+// the next: at k the same bar wipes it.
+TEST(TextAtResolution, ABarOverTheCellsAtOneWipesTheTextAtK) {
+    for (int k : {2, 3, 4})
+        for (int size : {0, 2, 7, 12}) {
+            const int h = text_cell_height(size);
+            constexpr int x = 3, y = 4;
+            Canvas canvas(200, 60, k);
+            const int advance = draw_text(canvas.page, canvas.whole(), x, y, "-0123456789.", 0, h, ink);
+            ASSERT_LE(canvas.ink_box().x1, canvas.ink_box().x2);
+            raster_bar(canvas.page, canvas.whole(), x, y, x + advance - 1, y + h - 1, 1, 0, 0);
+            for (int py = 0; py < canvas.page.height; ++py)
+                for (int px = 0; px < canvas.page.width; ++px)
+                    ASSERT_NE(canvas.page.at(px, py), ink) << "k " << k << " size " << size << " at " << px << ", " << py;
+        }
+}
+
+// At the four quarter turns the text at k is the upright text at k turned
+// about the block of the pixel it is drawn at.
+TEST(TextAtResolution, QuarterTurnsAreTheUprightTextTurned) {
+    const char* text = "Ag5";
+    constexpr int size = 60, x = 30, y = 30;
+    for (int k : {2, 3})
+        for (int font : {0, 3}) {
+            Canvas upright(size, size, k);
+            draw_text(upright.page, upright.whole(), x, y, text, font, 16, ink);
+            const int n = size * k;
+            for (const Turn& turn : quarter_turns) {
+                const std::string where = "k " + std::to_string(k) + " font " + std::to_string(font) + " at " +
+                                          std::to_string(turn.degrees);
+                Canvas turned(size, size, k);
+                draw_text(turned.page, turned.whole(), x, y, text, font, 16, ink, turn.degrees);
+                // Device pixel (u, v) of the upright grid from the block's
+                // corner lands at the corner of the block that is its
+                // top-left as read along the turned baseline.
+                const int corner_x = k * x + (turn.ux < 0 || turn.vx < 0 ? k - 1 : 0);
+                const int corner_y = k * y + (turn.uy < 0 || turn.vy < 0 ? k - 1 : 0);
+                std::vector<uint8_t> expected(turned.memory.size());
+                for (int py = 0; py < n; ++py)
+                    for (int px = 0; px < n; ++px) expected[size_t(py * n + px)] = Canvas::background(px, py);
+                for (int v = -k * y; v < n - k * y; ++v)
+                    for (int u = -k * x; u < n - k * x; ++u)
+                        if (upright.inked(k * x + u, k * y + v)) {
+                            const int px = corner_x + u * turn.ux + v * turn.vx;
+                            const int py = corner_y + u * turn.uy + v * turn.vy;
+                            ASSERT_TRUE(px >= 0 && px < n && py >= 0 && py < n) << where;
+                            expected[size_t(py * n + px)] = ink;
+                        }
+                EXPECT_TRUE(turned.memory == expected) << where;
+            }
         }
 }
 

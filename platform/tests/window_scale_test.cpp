@@ -115,4 +115,30 @@ TEST(WindowScale, LargestScaleTheScreenHolds) {
     }
 }
 
+// MECANISME_PIXELS: crisp unless it says blocks; anything else is said in
+// one line and passed over.
+TEST(WindowPixels, CrispUnlessBlocksAndOtherValuesAreToldAndIgnored) {
+    const struct {
+        const char* value;
+        PixelMode mode;
+        bool complains;
+    } cases[] = {
+        {nullptr, PixelMode::crisp, false}, {"crisp", PixelMode::crisp, false},
+        {"blocks", PixelMode::blocks, false}, {"Blocks", PixelMode::crisp, true},
+        {"block", PixelMode::crisp, true},   {"", PixelMode::crisp, true},
+        {"blocks ", PixelMode::crisp, true}, {"classic", PixelMode::crisp, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(not set)");
+        std::string complaint = "left over";
+        EXPECT_EQ(requested_pixels(c.value, complaint), c.mode);
+        if (c.complains)
+            EXPECT_EQ(complaint, std::string("MECANISME_PIXELS=\"") + c.value +
+                                     "\" is ignored: the pixels are \"crisp\" (drawn at the window's scale) or "
+                                     "\"blocks\"");
+        else
+            EXPECT_EQ(complaint, "");
+    }
+}
+
 }  // namespace

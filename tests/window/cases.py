@@ -110,9 +110,9 @@ class Case:
         title = self.programs[program]["title"] if program in self.programs else program.upper()
         return Program(xvfb, self.tool(program), title, args, close_tool=self.tool("wm_close"), env=env)
 
-    def snapshot(self, program, keys="", frames=None, mouse=None):
+    def snapshot(self, program, keys="", frames=None, mouse=None, scale=1):
         path = os.path.join(self.out_dir, "%s.snapshot.ppm" % program)
-        command = [self.tool("snapshot"), program, "--keys", keys, "-o", path]
+        command = [self.tool("snapshot"), program, "--keys", keys, "--scale", str(scale), "-o", path]
         if frames is not None:
             command += ["--frames", str(frames)]
         if mouse is not None:
@@ -120,14 +120,17 @@ class Case:
         harness.run(command, timeout=60)
         return harness.read_ppm(path)
 
-    def frame_matches(self, program, images, frames, keys=""):
-        """For each picture, the frames of a headless run that look like it."""
+    def frame_matches(self, program, images, frames, keys="", scale=1, at=None):
+        """For each picture, the frames of a headless run (drawn at `scale`)
+        that look like it: the whole window, or the part of it whose top-left
+        corner is `at`."""
         paths = []
         for i, image in enumerate(images):
             paths.append(os.path.join(self.out_dir, "%s.capture%d.ppm" % (program, i)))
             image.write_ppm(paths[-1])
+        where = ["--at", "%d,%d" % at] if at else []
         done = harness.run([self.tool("frame_search"), program, "--frames", str(frames),
-                            "--keys", keys, *paths], timeout=120)
+                            "--keys", keys, "--scale", str(scale), *where, *paths], timeout=120)
         matches = [[] for _ in images]
         for line in done.stdout.decode().split("\n"):
             if line.strip():
@@ -336,43 +339,70 @@ def case_jointed_arm_mouse(case):
         check(app.wait_exit(3) == 0, "jointed_arm did not end cleanly")
 
 
-def case_ic_engine_speed(case):
-    """The engine runs one frame every 2 ms: captures a known time apart are
-    that many frames apart in its headless sequence, within 10 percent, over
-    the best of three stretches, and never more. (A stall of more than 100 ms,
-    which a loaded machine can cause, starts the engine's schedule again and
-    loses the stalled frames, so a stretch may fall short.)"""
-    stretches, gap = 3, 0.75  # seconds, less than a turn of the crank (about 2.5 s)
-    with case.xvfb() as xvfb:
-        app = case.start(xvfb, "ic_engine")
+# The part of ic_engine's window around its crank, in page pixels: it turns
+# a little every frame.
+CRANK = (560, 210, 180, 180)
+
+
+def ic_engine_speed(case, stretches, gap, tolerance, scale=1):
+    """Captures of ic_engine a known time apart, placed in its headless
+    sequence of frames (drawn at `scale`): the frames a second over each
+    stretch, of which the fastest must be within `tolerance` of 500, and
+    none faster. (A stall of more than 100 ms, which a loaded machine can
+    cause, starts the engine's schedule again and loses the stalled frames,
+    so a stretch may fall short.) At a scale above 1 only the part around the
+    crank is captured, in one quick request, so that the time of each capture
+    is known to a few milliseconds."""
+    size = {} if scale == 1 else {"width": 800 * scale + 100, "height": 600 * scale + 100}
+    env = {} if scale == 1 else {"MECANISME_SCALE": str(scale)}
+    part = None if scale == 1 else tuple(v * scale for v in CRANK)
+    with case.xvfb(**size) as xvfb:
+        app = case.start(xvfb, "ic_engine", env=env)
         time.sleep(0.5)
         times, pictures = [], []
         for i in range(stretches + 1):
             if i:
                 time.sleep(gap)
-            times.append(time.monotonic())
-            pictures.append(app.capture())
+            before = time.monotonic()
+            pictures.append(app.capture_region(*part) if part else app.capture())
+            times.append((before + time.monotonic()) / 2)
         app.keys("Escape")
         check(app.wait_exit(3) == 0, "ic_engine did not end cleanly")
     # Far enough to hold every capture even at twice the speed.
     frames = int((times[-1] - app.started) * 1000) + 500
-    matches = case.frame_matches("ic_engine", pictures, frames)
+    matches = case.frame_matches("ic_engine", pictures, frames, scale=scale, at=part[:2] if part else None)
     for i, found in enumerate(matches):
         check(found, "capture %d is no frame of the engine's headless run (saved in %s)"
               % (i, case.out_dir))
     # The picture repeats after a turn of the crank, so a capture matches
-    # frames a turn apart; a turn is worth 1600+ frames a second over a
-    # stretch, so only the right pair can lie near the speed.
+    # frames a turn (about 1257 frames) apart; over a stretch of 2 s at most
+    # that is far more than the tolerance, so only the right pair can lie
+    # near the speed. Frames that look alike in a part of the window give a
+    # few candidates next to each other: the one nearest the speed counts.
     speeds = []
     for i in range(stretches):
         elapsed = times[i + 1] - times[i]
         candidates = [(b - a) / elapsed for a in matches[i] for b in matches[i + 1] if b > a]
         check(candidates, "capture %d is no later frame than capture %d" % (i + 1, i))
         speeds.append(min(candidates, key=lambda s: abs(s - 500)))
-    print("frames a second over %d stretches of %.2f s: %s"
-          % (stretches, gap, ", ".join("%.0f" % speed for speed in speeds)))
-    check(abs(max(speeds) - 500) <= 50,
-          "the engine's fastest stretch ran %.0f frames a second, not 500" % max(speeds))
+    print("scale %d: frames a second over %d stretches of %.2f s: %s"
+          % (scale, stretches, gap, ", ".join("%.1f" % speed for speed in speeds)))
+    check(abs(max(speeds) - 500) <= 500 * tolerance,
+          "the engine's fastest stretch ran %.1f frames a second, not 500" % max(speeds))
+
+
+def case_ic_engine_speed(case):
+    """The engine runs one frame every 2 ms: captures a known time apart are
+    that many frames apart in its headless sequence, within 10 percent, over
+    the best of three stretches, and never more."""
+    ic_engine_speed(case, stretches=3, gap=0.75, tolerance=0.1)
+
+
+def case_ic_engine_speed_crisp(case):
+    """Drawn crisp in a window at scale 3, the engine keeps its pace: over
+    the best of three stretches of 2 s, within 2 percent of 500 frames a
+    second."""
+    ic_engine_speed(case, stretches=3, gap=2.0, tolerance=0.02, scale=3)
 
 
 def case_ic_engine_after_stop(case):
@@ -630,27 +660,40 @@ def case_scale_settings(case):
 
 
 def case_scale_picture(case):
-    """At MECANISME_SCALE=2, after real keys, the window shows the headless
-    picture with each pixel a 2 x 2 block."""
+    """At MECANISME_SCALE=2, after real keys, the window shows the picture
+    drawn at k = 2, pixel for pixel as snapshot --scale 2 draws it; with
+    MECANISME_PIXELS=blocks, the headless picture with each pixel a 2 x 2
+    block. Another value of MECANISME_PIXELS is said in one line and passed
+    over."""
     tokens = "p p o l l k t F2"
-    expected = case.snapshot("backhoe", tokens).scaled(2)
+    crisp = case.snapshot("backhoe", tokens, scale=2)
+    blocks = case.snapshot("backhoe", tokens).scaled(2)
+    check(crisp != blocks, "the picture at k = 2 is the picture at 1 in blocks")
+    settings = [({}, crisp, ""), ({"MECANISME_PIXELS": "blocks"}, blocks, ""),
+                ({"MECANISME_PIXELS": "crisp"}, crisp, ""),
+                ({"MECANISME_PIXELS": "sharp"}, crisp,
+                 'backhoe: MECANISME_PIXELS="sharp" is ignored: the pixels are "crisp" (drawn at the '
+                 'window\'s scale) or "blocks"')]
     with case.xvfb(width=SCALE_SCREEN[0], height=SCALE_SCREEN[1]) as xvfb:
-        app = case.start(xvfb, "backhoe", env={"MECANISME_SCALE": "2"})
-        app.key_tokens(tokens)
-        harness.wait_for_picture(app, expected, case.out_dir, "backhoe_scale_2")
-        app.keys("x", "Escape")
-        check(app.wait_exit(3) == 0, "backhoe did not end cleanly: %s" % app.stderr())
+        for env, expected, told in settings:
+            where = "backhoe_scale_2_%s" % env.get("MECANISME_PIXELS", "unset")
+            app = case.start(xvfb, "backhoe", env=dict(env, MECANISME_SCALE="2"))
+            app.key_tokens(tokens)
+            harness.wait_for_picture(app, expected, case.out_dir, where)
+            app.keys("x", "Escape")
+            check(app.wait_exit(3) == 0, "%s: backhoe did not end cleanly: %s" % (where, app.stderr()))
+            check(app.stderr() == told, "%s: stderr %r, not %r" % (where, app.stderr(), told))
 
 
 def case_scale_mouse(case):
     """At scale 2 the mouse is in page pixels: jointed_arm with the pointer at
-    window (600, 300) draws what the headless run draws with the mouse at
-    (300, 150), each pixel a 2 x 2 block."""
+    window (600, 300) draws what the headless run at k = 2 draws with the
+    mouse at (300, 150)."""
     with case.xvfb(width=1700, height=1300) as xvfb:
         app = case.start(xvfb, "jointed_arm", env={"MECANISME_SCALE": "2"})
         for x, y in [(600, 300), (1599, 1199), (3, 1)]:
             page = (x // 2, y // 2)
-            expected = case.snapshot("jointed_arm", frames=2, mouse=page).scaled(2)
+            expected = case.snapshot("jointed_arm", frames=2, mouse=page, scale=2)
             app.move_mouse(x, y)
             harness.wait_for_picture(app, expected, case.out_dir, "jointed_arm_scale_2_%d_%d" % (x, y))
         app.keys("Escape")
@@ -811,6 +854,7 @@ CASES["jointed_arm.mouse"] = case_jointed_arm_mouse
 CASES["jointed_arm.mouse_leaves"] = case_jointed_arm_mouse_leaves
 CASES["jointed_arm.paced"] = case_jointed_arm_paced
 CASES["ic_engine.speed"] = case_ic_engine_speed
+CASES["ic_engine.speed_crisp"] = case_ic_engine_speed_crisp
 CASES["ic_engine.after_stop"] = case_ic_engine_after_stop
 CASES["cab_lift.whole_poses"] = case_cab_lift_whole_poses
 CASES["drawing_shows_at_once"] = case_drawing_shows_at_once
@@ -821,7 +865,7 @@ CASES["icons"] = case_icons
 CASES["wayland"] = case_wayland
 
 # Cases that measure time run alone, away from the load of other tests.
-SERIAL = {"ic_engine.speed", "ic_engine.after_stop"}
+SERIAL = {"ic_engine.speed", "ic_engine.speed_crisp", "ic_engine.after_stop"}
 
 
 def main():

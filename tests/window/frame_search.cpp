@@ -3,10 +3,12 @@
 // window tests use it to place a capture of a running animation in the
 // program's own sequence of frames.
 //
-//   frame_search PROGRAM --frames N [--keys "TOKENS"] IMAGE.ppm...
+//   frame_search PROGRAM --frames N [--keys "TOKENS"] [--scale K] [--at X,Y] IMAGE.ppm...
 //
 // Prints one line per match, "IMAGE-INDEX FRAME" (index from 0, frame as the
-// platform counts shown pages, from 1). The keys are queued at the start.
+// platform counts shown pages, from 1). The keys are queued at the start;
+// the pages are drawn at resolution K (default 1). With --at the pictures
+// are parts of the window whose top-left corner is device pixel (X, Y).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,24 +41,34 @@ bool read_ppm(const char* path, Image& image) {
     return bool(in);
 }
 
-bool shows(const Image& image) {
-    const int width = graph_testing::width();
-    const int height = graph_testing::height();
-    if (image.width != width || image.height != height) return false;
+// Whether the visual page holds `image` with its top-left corner at device
+// pixel (x0, y0), as the whole page unless `part`.
+bool shows(const Image& image, int x0, int y0, bool part) {
+    const int width = graph_testing::device_width();
+    const int height = graph_testing::device_height();
+    if (!part && (image.width != width || image.height != height)) return false;
+    if (x0 < 0 || y0 < 0 || x0 + image.width > width || y0 + image.height > height) return false;
     uint32_t palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = graph_testing::palette_rgb(i);
     const auto& page = graph_testing::page(graph_testing::visual_page());
-    const uint8_t* rgb = image.rgb.data();
-    for (size_t i = 0; i < page.size(); ++i, rgb += 3) {
-        const uint32_t colour = palette[page[i]];
-        if (rgb[0] != ((colour >> 16) & 0xFF) || rgb[1] != ((colour >> 8) & 0xFF) || rgb[2] != (colour & 0xFF))
-            return false;
-    }
+    const size_t count = size_t(image.width) * image.height;
+    const auto differs = [&](size_t i) {
+        const int x = x0 + int(i % size_t(image.width)), y = y0 + int(i / size_t(image.width));
+        const uint32_t colour = palette[page[size_t(y) * width + x]];
+        const uint8_t* rgb = image.rgb.data() + 3 * i;
+        return rgb[0] != ((colour >> 16) & 0xFF) || rgb[1] != ((colour >> 8) & 0xFF) || rgb[2] != (colour & 0xFF);
+    };
+    // A sample first: most frames differ from a picture in many places.
+    for (size_t i = 0; i < count; i += 61)
+        if (differs(i)) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (differs(i)) return false;
     return true;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: frame_search ANIMATION --frames N [--keys \"TOKENS\"] IMAGE.ppm...\n");
+    std::fprintf(stderr,
+                 "usage: frame_search ANIMATION --frames N [--keys \"TOKENS\"] [--scale K] [--at X,Y] IMAGE.ppm...\n");
     return 2;
 }
 
@@ -69,9 +81,17 @@ int main(int argc, char** argv) {
 
     graph_testing::Script script;
     std::vector<Image> images;
+    int x0 = 0, y0 = 0;
+    bool part = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             script.frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &x0, &y0) != 2) return usage();
+            part = true;
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            script.resolution = std::atoi(argv[++i]);
+            if (script.resolution < 1 || script.resolution > 8) return usage();
         } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
             try {
                 script.tokens(argv[++i], 0);
@@ -92,7 +112,7 @@ int main(int argc, char** argv) {
     graph_testing::Hooks hooks;
     hooks.on_frame = [&](int frame) {
         for (size_t i = 0; i < images.size(); ++i)
-            if (shows(images[i])) std::printf("%zu %d\n", i, frame);
+            if (shows(images[i], x0, y0, part)) std::printf("%zu %d\n", i, frame);
     };
     graph_testing::run_with(program->run, script, hooks);
     return 0;

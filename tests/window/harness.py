@@ -201,19 +201,64 @@ def parse_xwd(data):
     check(len(pixels) == bytes_per_line * height, "xwd dump is cut short")
     rows = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + width * bytes_per_pixel]
                     for y in range(height))
+    return Image(width, height, _rgb_of_rows(rows, width, height, bytes_per_pixel,
+                                             (red_mask, green_mask, blue_mask), byte_order == 1))
+
+
+class _XImage(ctypes.Structure):
+    """The start of Xlib's XImage, as far as reading its pixels needs."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+def _rgb_of_rows(rows, width, height, bytes_per_pixel, masks, msb_first):
+    """RGB bytes of rows of 24- or 32-bit pixels with these channel masks."""
     rgb = bytearray(width * height * 3)
-    for channel, mask in enumerate((red_mask, green_mask, blue_mask)):
-        index = _channel_byte(mask, bytes_per_pixel, byte_order == 1)
+    for channel, mask in enumerate(masks):
+        index = _channel_byte(mask, bytes_per_pixel, msb_first)
         if index is not None:
             rgb[channel::3] = rows[index::bytes_per_pixel]
             continue
         shift = (mask & -mask).bit_length() - 1
         top = mask >> shift
-        order = "big" if byte_order == 1 else "little"
+        order = "big" if msb_first else "little"
         for i in range(width * height):
             value = int.from_bytes(rows[i * bytes_per_pixel:(i + 1) * bytes_per_pixel], order)
             rgb[i * 3 + channel] = ((value & mask) >> shift) * 255 // top
-    return Image(width, height, rgb)
+    return rgb
+
+
+def capture_region(display, window, x, y, width, height):
+    """A rectangle of a window as one XGetImage request: far quicker than
+    xwd, so the time of a capture is known to within a few milliseconds."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    connection = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    check(connection.value, "cannot reach %s" % display)
+    try:
+        all_planes, z_pixmap = ctypes.c_ulong(-1).value, 2
+        image = x11.XGetImage(connection, int(window), x, y, width, height, all_planes, z_pixmap)
+        check(bool(image), "XGetImage failed")
+        i = image.contents
+        check(i.bits_per_pixel in (24, 32), "XGetImage: %d bits a pixel is not handled" % i.bits_per_pixel)
+        bytes_per_pixel = i.bits_per_pixel // 8
+        data = ctypes.string_at(i.data, i.bytes_per_line * height)
+        rows = b"".join(data[r * i.bytes_per_line:r * i.bytes_per_line + width * bytes_per_pixel]
+                        for r in range(height))
+        rgb = _rgb_of_rows(rows, width, height, bytes_per_pixel, (i.red_mask, i.green_mask, i.blue_mask),
+                           i.byte_order == 1)
+        x11.XFree(ctypes.c_void_p(i.data))
+        x11.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return Image(width, height, rgb)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 # --- Keys -------------------------------------------------------------------
@@ -520,6 +565,10 @@ class Program:
     def capture(self):
         dump = run(["xwd", "-id", self.window, "-silent"], env=self.xvfb.env).stdout
         return parse_xwd(dump)
+
+    def capture_region(self, x, y, width, height):
+        """A rectangle of the window, quickly (see capture_region)."""
+        return capture_region(self.xvfb.display, self.window, x, y, width, height)
 
     def name(self):
         return self.xvfb.xdotool("getwindowname", self.window)

@@ -46,7 +46,7 @@ public:
         if (!writer_) {
             uint32_t palette[256];
             for (int i = 0; i < 256; ++i) palette[i] = gt::palette_rgb(i);
-            writer_ = std::make_unique<GifWriter>(gt::width(), gt::height(), palette, sink_);
+            writer_ = std::make_unique<GifWriter>(gt::device_width(), gt::device_height(), palette, sink_);
         }
         writer_->add_frame(pending_.data(), int(hundredths(end_micros) - hundredths(written_micros_)));
         written_micros_ = end_micros;

@@ -1,6 +1,6 @@
 // `snapshot --gif` as a user runs it: the options reach the recording, the
-// last frame is the PNG of the same run, and bad input gets one line, its
-// status and no file.
+// last frame is the PNG of the same run, --scale draws both finer, and bad
+// input gets one line, its status and no file.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -145,6 +145,12 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
         {"backhoe --gif out.gif --key-ms ''", 2},
         {"backhoe -o out.png --key-ms 400", 2},
         {"backhoe --keys p@3 --gif out.gif", 2},
+        {"backhoe -o out.png --scale 0", 2},
+        {"backhoe -o out.png --scale 9", 2},
+        {"backhoe --gif out.gif --scale 2.5", 2},
+        {"backhoe -o out.png --scale x", 2},
+        {"backhoe -o out.png --scale ''", 2},
+        {"backhoe -o out.png --scale 10", 2},
         {"backhoe --gif missing/out.gif", 1},
         {"backhoe --gif folder", 1},
         {"gear_train --gif folder/", 1},
@@ -155,6 +161,35 @@ TEST_F(SnapshotTool, RefusesBadInputWithOneLineAndNoFile) {
         EXPECT_EQ(stderr_lines().size(), 1u);
         EXPECT_EQ(files_in_work(), std::vector<std::string>{"folder"});
     }
+}
+
+// --scale K draws the pages at resolution K: the PNG and the GIF are the
+// pages of a run at K, K times as large, and an icon comes from them too.
+TEST_F(SnapshotTool, ScaleDrawsThePictureTheGifAndTheIconAtK) {
+    ASSERT_EQ(snapshot("backhoe --keys 'p l t' --scale 3 --gif out.gif -o out.png"), 0);
+    EXPECT_TRUE(stderr_lines().empty());
+    const PngPicture png = read_png((work_ / "out.png").string());
+    ASSERT_EQ(png.width, 3 * 640);
+    ASSERT_EQ(png.height, 3 * 480);
+    gt::Script script;
+    script.tokens("p l t");
+    script.resolution = 3;
+    gt::run(registry::find("backhoe")->run, script);
+    std::vector<uint8_t> expected;
+    for (uint8_t index : gt::page(gt::visual_page())) {
+        const uint32_t rgb = gt::palette_rgb(index);
+        expected.insert(expected.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    }
+    EXPECT_TRUE(png.rgb == expected);
+    const DecodedGif gif = decode_gif(read_file((work_ / "out.gif").string()));
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, 3 * 640);
+    EXPECT_TRUE(gif.rgb(gif.frames.size() - 1) == png.rgb);
+
+    ASSERT_EQ(snapshot("backhoe --scale 2 --icon 48 -o icon.png"), 0);
+    const PngPicture icon = read_png((work_ / "icon.png").string());
+    EXPECT_EQ(icon.width, 48);
+    EXPECT_TRUE(std::any_of(icon.rgb.begin(), icon.rgb.end(), [](uint8_t c) { return c > 100; }));
 }
 
 TEST_F(SnapshotTool, TakesKeyMsAtItsLimits) {

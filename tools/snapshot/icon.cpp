@@ -21,9 +21,9 @@ struct Square {
 // colour of the top-left pixel), with a margin of a sixteenth of the
 // drawing's size on each side; the whole page's square when nothing is drawn.
 Square drawing_square(int page, uint32_t background) {
-    int x0 = gt::width(), y0 = gt::height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < gt::height(); ++y)
-        for (int x = 0; x < gt::width(); ++x)
+    int x0 = gt::device_width(), y0 = gt::device_height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < gt::device_height(); ++y)
+        for (int x = 0; x < gt::device_width(); ++x)
             if (gt::palette_rgb(gt::pixel(page, x, y)) != background) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
@@ -32,8 +32,8 @@ Square drawing_square(int page, uint32_t background) {
             }
     if (x1 < 0) {
         x0 = y0 = 0;
-        x1 = gt::width() - 1;
-        y1 = gt::height() - 1;
+        x1 = gt::device_width() - 1;
+        y1 = gt::device_height() - 1;
     }
     const int drawn = std::max(x1 - x0, y1 - y0) + 1;
     const int side = drawn + 2 * ((drawn + 15) / 16);
@@ -43,17 +43,18 @@ Square drawing_square(int page, uint32_t background) {
 }  // namespace
 
 // Each icon pixel covers an r x r area of the square (r = side / size, in
-// fractions of page pixels). Its colour is the mean colour of the drawing in
+// fractions of device pixels). Its colour is the mean colour of the drawing in
 // that area, its brightness the share of the area the drawing covers times
-// r: a line one page pixel wide that crosses the area counts in full, so thin
-// lines stay as bright as drawn at any reduction. The background goes black.
+// r / k (at resolution k): a line one page pixel (k device pixels) wide that
+// crosses the area counts in full, so thin lines stay as bright as drawn at
+// any reduction. The background goes black.
 std::vector<uint8_t> icon_rgb(int size) {
     if (gt::width() == 0 || size <= 0) return {};
     const int page = gt::visual_page();
     const uint32_t background = gt::palette_rgb(gt::pixel(page, 0, 0));
     const Square square = drawing_square(page, background);
     const double r = double(square.side) / size;
-    const double gain = std::max(1.0, r);
+    const double gain = std::max(1.0, r / gt::resolution());
 
     std::vector<uint8_t> rgb(size_t(size) * size * 3);
     for (int oy = 0; oy < size; ++oy) {
@@ -64,7 +65,7 @@ std::vector<uint8_t> icon_rgb(int size) {
                 const double wy = std::min(by, sy + 1.0) - std::max(ay, double(sy));
                 for (int sx = int(std::floor(ax)); sx < bx; ++sx) {
                     const int x = square.left + sx, y = square.top + sy;
-                    if (x < 0 || y < 0 || x >= gt::width() || y >= gt::height()) continue;
+                    if (x < 0 || y < 0 || x >= gt::device_width() || y >= gt::device_height()) continue;
                     const uint32_t c = gt::palette_rgb(gt::pixel(page, x, y));
                     if (c == background) continue;
                     const double w = wy * (std::min(bx, sx + 1.0) - std::max(ax, double(sx)));

@@ -2,7 +2,7 @@
 // backend, so pictures come from the programs' own code.
 //
 //   snapshot PROGRAM [--keys "TOKENS[@FRAME]"]... [--frames N] [--mouse X,Y[@FRAME]]...
-//            [--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]
+//            [--scale K] [--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]
 //   snapshot --registry   the program registry (programs.json) as it was built in
 //
 // A key-driven program runs until it would wait for a key after the last
@@ -13,6 +13,8 @@
 // it is a SIZE x SIZE PNG of the square around the drawing, on black (the
 // installed icons). --gif records the whole run as an animated GIF (see
 // gif_recorder.h), each key's picture shown MS milliseconds (default 400).
+// --scale K (1 to 8, default 1) draws the pages at resolution K, so the PNG,
+// the GIF and the icons are the crisp pictures of a window at scale K.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "graph_testing.h"
+#include "platform/src/page.h"
 #include "tools/registry/registry.h"
 #include "tools/snapshot/gif_recorder.h"
 #include "tools/snapshot/icon.h"
@@ -34,7 +37,7 @@ constexpr int default_key_ms = 400;
 int usage() {
     std::fprintf(stderr,
                  "usage: snapshot PROGRAM [--keys \"TOKENS[@FRAME]\"]... [--frames N] [--mouse X,Y[@FRAME]]... "
-                 "[--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]\n"
+                 "[--scale K] [--trace FILE] [--texts FILE] [--icon SIZE] [-o OUT.png] [--gif OUT.gif [--key-ms MS]]\n"
                  "       snapshot --registry\nprograms:");
     for (const auto& p : registry::programs()) std::fprintf(stderr, " %s", p.name);
     std::fprintf(stderr, "\n");
@@ -65,6 +68,13 @@ int key_milliseconds(const std::string& value) {
     if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
     const int ms = std::stoi(value);
     return ms >= 20 && ms <= 10000 && ms % 10 == 0 ? ms : -1;
+}
+
+// A whole number from 1 to max_resolution, or -1.
+int resolution_of(const std::string& value) {
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int k = std::stoi(value);
+    return k >= 1 && k <= max_resolution ? k : -1;
 }
 
 int print_registry() {
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     int frames = 1;
     int icon_size = 0;
     int key_ms = 0;
+    int resolution = 1;
     try {
         for (int i = 2; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -131,6 +142,10 @@ int main(int argc, char** argv) {
                 out = value;
             } else if (arg == "--gif") {
                 gif = value;
+            } else if (arg == "--scale") {
+                resolution = resolution_of(value);
+                if (resolution < 0)
+                    return bad_option(("--scale takes a whole number from 1 to " + std::to_string(max_resolution)).c_str());
             } else if (arg == "--key-ms") {
                 key_ms = key_milliseconds(value);
                 if (key_ms < 0) return bad_option("--key-ms takes a whole number of tens from 20 to 10000");
@@ -158,6 +173,7 @@ int main(int argc, char** argv) {
     script.mouse = mouse;
     if (animation) script.frames = frames;
     script.trace = !trace_file.empty();
+    script.resolution = resolution;
 
     if (gif.empty()) {
         graph_testing::run(program->run, script);
