@@ -95,6 +95,11 @@ void GifWriter::write_frame(const uint8_t* indices, const Rect& rect, int delay_
     if (palette_ != global_palette_) {
         local = colour_map(palette_.data());
         ok_ = ok_ && local;
+    } else if (gif_->Image.ColorMap) {
+        // giflib forgets, without freeing, the copy of the last frame's
+        // local colour map when a frame has none.
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
     }
     ok_ = ok_ && EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local) == GIF_OK;
     GifFreeMapObject(local);
