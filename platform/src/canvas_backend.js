@@ -67,7 +67,9 @@
 //                          announcements itself. Module.shownTexts holds the
 //                          latest list ([] from the canvas's opening).
 // Every key typed anywhere on the page that gives the program a code is the
-// program's, whatever has the focus.
+// program's, whatever has the focus, but Tab and Shift+Tab, which move the
+// focus through the page's links and controls, Enter on a focused link or
+// control and Space on a focused control, which act on it (canvas_keys.h).
 mergeInto(LibraryManager.library, {
     // The zero-terminated single-byte (Latin-1) string at `pointer`: the
     // platform's texts and titles.
@@ -135,6 +137,15 @@ mergeInto(LibraryManager.library, {
         for (let p = texts; list.length < count; p += list.at(-1).length + 1) list.push(canvasLatin1(p));
         Module.shownTexts = list;
         if (Module.onTexts) Module.onTexts(list);
+    },
+
+    // What has the focus, as canvas_keys.h's PageFocus: 0 the page itself
+    // (where a click or a tap leaves it), 1 a link, 2 a control.
+    canvas_focus: function() {
+        const focused = document.activeElement;
+        if (!focused) return 0;
+        if (focused.matches("a[href], area[href]")) return 1;
+        return focused.matches("button, select, input, textarea, summary, [tabindex]") ? 2 : 0;
     },
 
     // The pointer's position since the last call, if it moved: 1 and x, y.

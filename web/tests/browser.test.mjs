@@ -58,6 +58,7 @@ describe("keys typed into the page", () => {
         });
     }
 
+    // Tab is the page's: it moves the focus.
     test("the browser does not act on keys that give the program codes", async () => {
         const page = await openProgram("gear_train");
         await page.evaluate(() => {
@@ -67,15 +68,15 @@ describe("keys typed into the page", () => {
         await typeKeys(page, "Tab F1 F5 ArrowDown PageDown Backspace Space Control+d Alt+x Shift CapsLock");
         const prevented = await page.evaluate(() => window.prevented);
         assert.deepEqual(prevented, {
-            Tab: true, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, " ": true, d: true, x: true,
+            Tab: false, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, " ": true, d: true, x: true,
             Shift: false, Control: false, Alt: false, CapsLock: false,
         });
         await page.close();
     });
 
     // Wherever the mouse clicked last (the legend, an on-screen key, beside
-    // the drawing), typed keys go to the program, and nothing on the page
-    // scrolls, not even the legend that holds more keys than it shows.
+    // the drawing), typed keys go to the program but Tab, and nothing on the
+    // page scrolls, not even the legend that holds more keys than it shows.
     test("after a click anywhere on the page, keys still reach the program and nothing scrolls", async () => {
         const page = await openProgram("cab_lift");
         await page.setViewportSize({ width: 1280, height: 500 });
@@ -91,7 +92,7 @@ describe("keys typed into the page", () => {
         assert.equal(await page.evaluate(() => document.activeElement === document.body), true,
                      "an on-screen key took the focus");
         await typeKeys(page, "m Tab");
-        await expectCanvas(page, snapshot("cab_lift", { keys: "p p SPACE DOWN PGDN END m m TAB" }), "cab_lift-focus");
+        await expectCanvas(page, snapshot("cab_lift", { keys: "p p SPACE DOWN PGDN END m m" }), "cab_lift-focus");
         assert.deepEqual(await page.evaluate(() => [window.scrollY, document.getElementById("panel").scrollTop]), [0, 0]);
         assert.ok(box.x > stage.x + 2, "the click beside the drawing was on it");
         await page.close();
