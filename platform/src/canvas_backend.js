@@ -4,9 +4,10 @@
 //
 // What the page provides and may use, all optional but the canvas:
 //   <canvas id="canvas">   the drawing; the backend sets its size (in page
-//                          pixels) and the page's title when it opens. The
-//                          page may show it at any size: pointer positions
-//                          are mapped back to page pixels.
+//                          pixels) when it opens, and the page's title to
+//                          the program's window title if the page has none
+//                          of its own. The page may show it at any size:
+//                          pointer positions are mapped back to page pixels.
 //   Module.onScreenKeys    an array of key tokens (platform/src/key_tokens.h)
 //                          that the page's on-screen keys add to; each is
 //                          taken at the next look at the input as one press
@@ -88,7 +89,7 @@ mergeInto(LibraryManager.library, {
         if (!canvas) return 0;
         canvas.width = width;
         canvas.height = height;
-        document.title = canvasLatin1(title);
+        if (!document.title) document.title = canvasLatin1(title);
         Module.canvasContext = canvas.getContext("2d");
         Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;

@@ -17,7 +17,7 @@ describe("each page", () => {
     // A program's first picture is known exactly unless it runs by its own
     // clock (the arm stays still until the mouse moves): then it is some
     // frame of its run.
-    for (const { name: program, title, width, height, frame_ms } of programs) {
+    for (const { name: program, page_title: title, width, height, frame_ms } of programs) {
         test(`${program}: title, size, first picture, and ESC ends it`, async () => {
             const page = await openProgram(program);
             assert.equal(await page.title(), title);
@@ -389,15 +389,15 @@ describe("the address of a key-driven program's state", () => {
 
     test("an address that cannot be read starts the program afresh and says why", async () => {
         const cases = [
-            ["cab_lift", "#keys=p,QQ", /tasta necunoscuta "QQ"/],
-            ["cab_lift", "#keys=p,#300", /tasta necunoscuta "#300"/],
-            ["backhoe", "#keys=p*1.5", /"1\.5" nu este un numar intreg/],
-            ["backhoe", "#keys=p*0", /cel putin o data/],
-            ["backhoe", "#keys=p*-2", /"-2" nu este un numar intreg/],
+            ["cab_lift", "#keys=p,QQ", /tastă necunoscută „QQ”/],
+            ["cab_lift", "#keys=p,#300", /tastă necunoscută „#300”/],
+            ["backhoe", "#keys=p*1.5", /„1\.5” nu este un număr întreg/],
+            ["backhoe", "#keys=p*0", /cel puțin o dată/],
+            ["backhoe", "#keys=p*-2", /„-2” nu este un număr întreg/],
             ["loco_drive", "#keys=p*60000,o*40001", /mai mult de 100000 de taste/],
-            ["loco_drive", "#keys=p,,o", /lipseste o tasta/],
+            ["loco_drive", "#keys=p,,o", /lipsește o tastă/],
             ["loco_drive", "#keys=%E9", /nu este codat corect/],
-            ["cab_lift", "#p*3", /nu incepe cu #keys=/],
+            ["cab_lift", "#p*3", /nu începe cu #keys=/],
         ];
         for (const [program, fragment, why] of cases) {
             const page = await openProgram(program, { fragment });
