@@ -6,7 +6,8 @@
 #                             site, the site written), dpkg-dev (for the Debian sources of
 #                             FreeType and giflib) and libgif7 (whose version of giflib the
 #                             GIF encoder is)
-#   install_browser_tools     Chromium and the npm package playwright-core, for the tests
+#   install_browser_tools     Chromium and the npm packages playwright-core and axe-core, for
+#                             the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
 #                             site (build/web/); needs the native snapshot tool for its
 #                             pictures and icons
@@ -18,9 +19,13 @@ install_web_build_tools() {
 install_browser_tools() {
     install_missing_packages chromium
     command -v npm >/dev/null 2>&1 || install_missing_packages npm
-    if [ ! -f web/tests/node_modules/playwright-core/package.json ]; then
-        (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
-    fi
+    local package
+    for package in playwright-core axe-core; do
+        if [ ! -f "web/tests/node_modules/$package/package.json" ]; then
+            (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
+            break
+        fi
+    done
 }
 
 # The deb-src twins of the machine's Debian package sources, each in the

@@ -27,7 +27,7 @@ const wholeNumber = /^[0-9]+$/;
 
 // A whole number from 0 to `most`, or an Error saying why not.
 function readWholeNumber(text, most, what) {
-    if (!wholeNumber.test(text)) throw new Error(`"${text}" nu este un numar intreg`);
+    if (!wholeNumber.test(text)) throw new Error(`„${text}” nu este un număr întreg`);
     const value = Number(text);
     if (value > most) throw new Error(`${what} ${value} este peste ${most}`);
     return value;
@@ -46,22 +46,22 @@ function readKeys(text, frames) {
         let frame = 0;
         if (frames && item.includes("@")) {
             const [key, at, ...more] = item.split("@");
-            if (more.length > 0) throw new Error(`"${item}" are prea multe @`);
+            if (more.length > 0) throw new Error(`„${item}” are prea multe @`);
             written = key;
             frame = readWholeNumber(at, mostFrames, "cadrul");
         }
         const [token, repeat, ...more] = written.split("*");
-        if (more.length > 0) throw new Error(`"${item}" are prea multe *`);
+        if (more.length > 0) throw new Error(`„${item}” are prea multe *`);
         let key;
         try {
             key = decodeURIComponent(token);
         } catch {
-            throw new Error(`"${token}" nu este codat corect`);
+            throw new Error(`„${token}” nu este codat corect`);
         }
-        if (key === "") throw new Error("lipseste o tasta");
-        if (repeat !== undefined && !wholeNumber.test(repeat)) throw new Error(`"${repeat}" nu este un numar intreg`);
+        if (key === "") throw new Error("lipsește o tastă");
+        if (repeat !== undefined && !wholeNumber.test(repeat)) throw new Error(`„${repeat}” nu este un număr întreg`);
         const count = repeat === undefined ? 1 : Number(repeat);
-        if (count < 1) throw new Error(`"${item}": o tasta se da cel putin o data`);
+        if (count < 1) throw new Error(`„${item}”: o tastă se dă cel puțin o dată`);
         total += count;
         if (total > mostKeys) throw new Error(`mai mult de ${mostKeys} de taste`);
         return frames ? [key, count, frame] : [key, count];
@@ -85,7 +85,7 @@ function readFragment(fragment, page) {
     const state = { keys: [], frame: null, speed: null, paused: false, mouse: null };
     if (fragment === "" || fragment === "#") return state;
     if (page.kind !== "animation") {
-        if (!fragment.startsWith(keysPrefix)) throw new Error("nu incepe cu " + keysPrefix);
+        if (!fragment.startsWith(keysPrefix)) throw new Error("nu începe cu " + keysPrefix);
         state.keys = readKeys(fragment.slice(keysPrefix.length), false);
         return state;
     }

@@ -1,5 +1,5 @@
 """Writes the static site of the browser build: a page per program of the
-registry (programs.json: title, size, kind, guide, on-screen keys) from
+registry (programs.json: page title, size, kind, guide, on-screen keys) from
 program.html, the programs' .js and .wasm beside it, the font collection
 they draw text with, the recordings' GIF encoder (gif_encoder.js and .wasm,
 run by gif_worker.js), and index.html with a picture of each program's first
@@ -26,7 +26,7 @@ APP_NAME = "Mecanisme"
 FONTS_LICENSE = "OFL.txt"  # beside fonts.ttc, as the fonts' licence asks
 ICON_SIZES = (192, 512)
 # The headings of the on-screen key groups, in the order the page shows them.
-KEY_GROUPS = (("command", "Comenzi"), ("editor", "In editorul unei piese"))
+KEY_GROUPS = (("command", "Comenzi"), ("editor", "În editorul unei piese"))
 
 
 def programs(registry):
@@ -95,10 +95,12 @@ def preloads(program, script):
 
 def key_button(key):
     """One on-screen key: the key's name over what it does, from a label
-    "KEY: MEANING"."""
+    "KEY: MEANING". Its accessible name is the label, which starts with what
+    the button shows; the space between the two keeps them apart as words
+    wherever the button's text is read as a whole."""
     name, _, meaning = key["label"].partition(": ")
-    return ('<button type="button" tabindex="-1" data-key="%s" data-group="%s" aria-label="%s">'
-            '<kbd>%s</kbd><span>%s</span></button>'
+    return ('<button type="button" data-key="%s" data-group="%s" aria-label="%s">'
+            '<kbd>%s</kbd> <span>%s</span></button>'
             % (html.escape(key["token"]), key["group"], html.escape(key["label"]),
                html.escape(name), html.escape(meaning)))
 
@@ -160,7 +162,7 @@ def main():
             shutil.copyfile(os.path.join(args.programs, program + suffix),
                             os.path.join(args.out, program + suffix))
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
-        title = html.escape(entry["title"])
+        title = html.escape(entry["page_title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
             with open(os.path.join(args.programs, program + ".js"), "rb") as script:
                 links = preloads(program, script.read())
@@ -169,8 +171,9 @@ def main():
                 "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
-        entries.append('<li><a href="%s.html"><img src="%s.png" alt="%s">%s<br><code>%s</code></a></li>'
-                       % (program, program, title, title, program))
+        # The picture is the link's, whose words name it already.
+        entries.append('<li><a href="%s.html"><img src="%s.png" alt="">%s<br><code>%s</code></a></li>'
+                       % (program, program, title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(fill(index, {"PROGRAMS": "\n".join(entries)}))
     write_icons(args.snapshot, next(entry for entry in registry if entry["name"] == args.icon_program), args.out)

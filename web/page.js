@@ -1,7 +1,9 @@
 // The page around one program: it shows the drawing as large as the screen
 // allows, gives the program the presses of its on-screen keys (the keys typed
-// anywhere on the page reach it through the canvas backend), runs an
-// animation's time controls, shows what the program writes to its error
+// anywhere on the page reach it through the canvas backend, but Tab, which
+// moves the focus through the page, and Enter and Space on a focused
+// control), runs an animation's time controls, lists the texts the drawing
+// shows for a screen reader, shows what the program writes to its error
 // stream, and says when it has ended; state.js, loaded after this, keeps the
 // program's state in the page's address. emscripten's generated PROGRAM.js,
 // loaded last, reads `Module`; the canvas backend reads the page's keys,
@@ -51,6 +53,13 @@ function fitDrawing() {
 new ResizeObserver(fitDrawing).observe(stage);
 fitDrawing();
 
+// Whether the keyboard was used last rather than a pointer: a control chosen
+// with a pointer gives the focus back to the page, one chosen with the
+// keyboard keeps it.
+let keyboardLast = false;
+addEventListener("keydown", () => { keyboardLast = true; }, true);
+addEventListener("pointerdown", () => { keyboardLast = false; }, true);
+
 // --- An animation's time controls ---------------------------------------------------
 
 // Pauses or not and sets the speed (as the speed control writes it), on the
@@ -74,7 +83,7 @@ if (!keyDriven) {
     });
     speed.addEventListener("change", () => {
         setTimeControls(time.paused, speed.value);
-        speed.blur();  // the keys stay the program's
+        if (!keyboardLast) speed.blur();  // chosen with a pointer: the keys stay the program's
     });
 }
 
@@ -122,8 +131,9 @@ function holdable(button, token) {
 
 for (const button of document.querySelectorAll("button[data-key]")) holdable(button, button.dataset.key);
 
-// The page's buttons are for pointers and touch: pressing one never takes the
-// keyboard's focus, and a long press opens no menu.
+// A click or a tap on a button never takes the keyboard's focus, so the keys
+// typed after it are still the program's (Tab brings the focus to the
+// buttons, for Enter and Space), and a long press opens no menu.
 document.addEventListener("mousedown", (event) => {
     if (event.target.closest("button")) event.preventDefault();
 });
@@ -148,6 +158,47 @@ if (document.fullscreenEnabled) {
     fullscreenButton.hidden = true;
 }
 
+// --- The drawing's texts, for a screen reader ------------------------------------------
+
+// The region "Pe desen:" lists the texts the picture shown holds, in reading
+// order, as the canvas backend tells them (Module.onTexts). A screen reader
+// announces its changes politely; they come at most twice a second, the
+// latest list at the end of each half second, so a program that changes its
+// numbers with each frame is not read out frame by frame. Only the texts
+// that changed are rewritten, so only they are announced. The region is
+// hidden from sight (clipped, still read) unless its button shows it.
+const textsRegion = document.getElementById("drawing-texts");
+const textsList = document.getElementById("drawing-texts-list");
+const textsNone = document.getElementById("drawing-texts-none");
+const textsEveryMs = 500;
+let textsDue = null;
+let textsTimer = 0;
+let textsListedAt = -Infinity;
+
+function listTexts() {
+    textsTimer = 0;
+    textsListedAt = performance.now();
+    const texts = textsDue;
+    const items = textsList.children;
+    texts.forEach((text, i) => {
+        if (i >= items.length) textsList.append(document.createElement("li"));
+        if (items[i].textContent !== text) items[i].textContent = text;
+    });
+    while (items.length > texts.length) items[items.length - 1].remove();
+    textsNone.hidden = texts.length > 0;
+}
+
+Module.onTexts = (texts) => {
+    textsDue = texts;
+    textsTimer ||= setTimeout(listTexts, Math.max(0, textsListedAt + textsEveryMs - performance.now()));
+};
+
+const textsButton = document.querySelector('[data-action="texts"]');
+textsButton.addEventListener("click", () => {
+    const shown = textsRegion.classList.toggle("visually-hidden") === false;
+    textsButton.setAttribute("aria-pressed", String(shown));
+});
+
 // --- The program's run ---------------------------------------------------------------
 
 function showEnded(text) {
@@ -170,8 +221,10 @@ Object.assign(Module, {
     },
     onRuntimeInitialized: () => {
         statusLine.textContent = touchOnly.matches
-            ? "Apasati tastele de mai jos."
-            : "Tastele ajung la program oriunde pe pagina; butoanele de mai jos le apasa cu mouse-ul.";
+            ? "Apăsați tastele de mai jos."
+            : "Tastele ajung la program oriunde pe pagină; butoanele de mai jos le apasă cu mouse-ul. " +
+              "Tab și Shift+Tab trec prin legăturile și butoanele paginii, iar Enter sau bara de spațiu " +
+              "apasă butonul ales.";
         document.body.dataset.state = "running";
     },
     onExit: (status) => {
@@ -180,7 +233,7 @@ Object.assign(Module, {
     },
     onAbort: (what) => {
         errors.push(String(what));
-        showEnded("Programul s-a oprit neasteptat.");
+        showEnded("Programul s-a oprit neașteptat.");
     },
 });
 

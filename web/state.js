@@ -58,7 +58,7 @@ function refuseAddress(reason) {
     runningForward = false;
     if (animation) setTimeControls(false, "1");
     history.replaceState(history.state, "", location.pathname + location.search);
-    say(`Adresa nu a putut fi citita (${reason}); programul porneste de la inceput.`);
+    say(`Adresa nu a putut fi citită (${reason}); programul pornește de la început.`);
 }
 
 function startFromAddress() {
@@ -87,7 +87,7 @@ function addressKeyOver() {
 }
 
 Object.assign(Module, {
-    onReplayRefused: (token) => refuseAddress(`tasta necunoscuta "${token}"`),
+    onReplayRefused: (token) => refuseAddress(`tastă necunoscută „${token}”`),
     onKeyRead: (token, frame, replayed) => {
         if (replayed) addressKeyOver();
         if (token !== null) addKey(keysRead, token, animation ? frame : undefined);
@@ -125,8 +125,8 @@ document.querySelector('[data-action="link"]').addEventListener("click", async (
     writeAddress();
     try {
         await navigator.clipboard.writeText(location.href);
-        say("Adresa acestei stari a fost copiata.");
+        say("Adresa acestei stări a fost copiată.");
     } catch {
-        say("Adresa acestei stari: " + location.href);
+        say("Adresa acestei stări: " + location.href);
     }
 });

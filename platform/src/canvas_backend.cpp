@@ -48,6 +48,7 @@ void canvas_close();
 void canvas_show(const uint8_t* rgba);
 void canvas_mark_first_frame();
 void canvas_texts(const char* texts, int count);
+int canvas_focus();
 int canvas_take_pointer(int* xy);
 int canvas_on_screen_key_length();
 void canvas_take_on_screen_key(char* buffer, int size);
@@ -247,11 +248,14 @@ EM_BOOL CanvasBackend::key_down(int, const EmscriptenKeyboardEvent* event, void*
     browser.shift = event->shiftKey;
     browser.ctrl = event->ctrlKey;
     browser.alt = event->altKey;
+    // Tab moves the focus through the page, and Enter and Space act on a
+    // focused control: those never reach the program.
+    if (page_keeps(browser, static_cast<PageFocus>(canvas_focus()))) return false;
     const KeyEvent typed = browser_key_event(browser);
     // A key that gives the program a code is the program's: the browser
-    // does not act on it as well (Tab moving the focus, F1 opening help,
-    // Space and the arrows scrolling). Keys that give nothing keep their
-    // usual action.
+    // does not act on it as well (F1 opening help, Space and the arrows
+    // scrolling, a focused control taking the arrows). Keys that give
+    // nothing keep their usual action.
     std::vector<std::string> tokens = tokens_for_key(typed);
     if (tokens.empty()) return false;
     backend->take_on_screen_keys();  // the page's presses before this key come first

@@ -4,9 +4,10 @@
 //
 // What the page provides and may use, all optional but the canvas:
 //   <canvas id="canvas">   the drawing; the backend sets its size (in page
-//                          pixels) and the page's title when it opens. The
-//                          page may show it at any size: pointer positions
-//                          are mapped back to page pixels.
+//                          pixels) when it opens, and the page's title to
+//                          the program's window title if the page has none
+//                          of its own. The page may show it at any size:
+//                          pointer positions are mapped back to page pixels.
 //   Module.onScreenKeys    an array of key tokens (platform/src/key_tokens.h)
 //                          that the page's on-screen keys add to; each is
 //                          taken at the next look at the input as one press
@@ -67,7 +68,9 @@
 //                          announcements itself. Module.shownTexts holds the
 //                          latest list ([] from the canvas's opening).
 // Every key typed anywhere on the page that gives the program a code is the
-// program's, whatever has the focus.
+// program's, whatever has the focus, but Tab and Shift+Tab, which move the
+// focus through the page's links and controls, Enter on a focused link or
+// control and Space on a focused control, which act on it (canvas_keys.h).
 mergeInto(LibraryManager.library, {
     // The zero-terminated single-byte (Latin-1) string at `pointer`: the
     // platform's texts and titles.
@@ -86,7 +89,7 @@ mergeInto(LibraryManager.library, {
         if (!canvas) return 0;
         canvas.width = width;
         canvas.height = height;
-        document.title = canvasLatin1(title);
+        if (!document.title) document.title = canvasLatin1(title);
         Module.canvasContext = canvas.getContext("2d");
         Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;
@@ -135,6 +138,15 @@ mergeInto(LibraryManager.library, {
         for (let p = texts; list.length < count; p += list.at(-1).length + 1) list.push(canvasLatin1(p));
         Module.shownTexts = list;
         if (Module.onTexts) Module.onTexts(list);
+    },
+
+    // What has the focus, as canvas_keys.h's PageFocus: 0 the page itself
+    // (where a click or a tap leaves it), 1 a link, 2 a control.
+    canvas_focus: function() {
+        const focused = document.activeElement;
+        if (!focused) return 0;
+        if (focused.matches("a[href], area[href]")) return 1;
+        return focused.matches("button, select, input, textarea, summary, [tabindex]") ? 2 : 0;
     },
 
     // The pointer's position since the last call, if it moved: 1 and x, y.

@@ -65,3 +65,10 @@ KeyEvent browser_key_event(const BrowserKey& browser) {
     event.typed = single_code_point(browser.key);  // -1 for a key's name ("Enter", "Dead")
     return event;
 }
+
+bool page_keeps(const BrowserKey& browser, PageFocus focus) {
+    if (browser.ctrl || browser.alt) return false;
+    if (browser.key == "Tab") return true;
+    if (browser.key == "Enter") return focus != PageFocus::page;
+    return browser.code == "Space" && focus == PageFocus::control;
+}

@@ -1,5 +1,6 @@
 // The browser's keys without a browser: KeyboardEvents as browsers send them
-// (their `key`, `code` and modifiers) and the key events they become.
+// (their `key`, `code` and modifiers), the key events they become, and which
+// of them the browser keeps for the page.
 #include "platform/src/canvas_keys.h"
 
 #include <gtest/gtest.h>
@@ -75,22 +76,71 @@ const Case cases[] = {
     {"nothing at all", "", "", "", KeyId::Character, none},
 };
 
+// A KeyboardEvent with the modifiers `held` (S, C and A for Shift, Ctrl
+// and Alt).
+BrowserKey browser_key(const char* key, const char* code, const std::string& held) {
+    BrowserKey browser;
+    browser.key = key;
+    browser.code = code;
+    browser.shift = held.find('S') != std::string::npos;
+    browser.ctrl = held.find('C') != std::string::npos;
+    browser.alt = held.find('A') != std::string::npos;
+    return browser;
+}
+
 TEST(BrowserKeys, EventsBecomeTheirKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string held = c.held;
-        BrowserKey browser;
-        browser.key = c.key;
-        browser.code = c.code;
-        browser.shift = held.find('S') != std::string::npos;
-        browser.ctrl = held.find('C') != std::string::npos;
-        browser.alt = held.find('A') != std::string::npos;
+        const BrowserKey browser = browser_key(c.key, c.code, c.held);
         const KeyEvent event = browser_key_event(browser);
         EXPECT_EQ(event.key, c.expected);
         EXPECT_EQ(event.typed, c.typed);
         EXPECT_EQ(event.shift, browser.shift);
         EXPECT_EQ(event.ctrl, browser.ctrl);
         EXPECT_EQ(event.alt, browser.alt);
+    }
+}
+
+struct Kept {
+    const char* what;
+    const char* key;
+    const char* code;
+    const char* held;
+    // Kept with the focus on the page itself, on a link, on a control.
+    bool on_page, on_link, on_control;
+};
+
+const Kept kept[] = {
+    // Tab moves the focus wherever it is; with Ctrl or Alt it is no move
+    // of the focus (the browser or the desktop may keep it all the same).
+    {"Tab", "Tab", "Tab", "", true, true, true},
+    {"Shift+Tab", "Tab", "Tab", "S", true, true, true},
+    {"Ctrl+Tab", "Tab", "Tab", "C", false, false, false},
+    {"Alt+Tab", "Tab", "Tab", "A", false, false, false},
+    // Enter follows a link and presses a button, Space presses a button;
+    // elsewhere they are the program's.
+    {"Enter", "Enter", "Enter", "", false, true, true},
+    {"keypad Enter", "Enter", "NumpadEnter", "", false, true, true},
+    {"Shift+Enter", "Enter", "Enter", "S", false, true, true},
+    {"Space", " ", "Space", "", false, false, true},
+    {"Shift+Space", " ", "Space", "S", false, false, true},
+    {"Ctrl+Enter", "Enter", "Enter", "C", false, false, false},
+    {"Alt+Space", " ", "Space", "A", false, false, false},
+    // Every other key is the program's, the ones a control would use too.
+    {"p", "p", "KeyP", "", false, false, false},
+    {"Escape", "Escape", "Escape", "", false, false, false},
+    {"ArrowDown", "ArrowDown", "ArrowDown", "", false, false, false},
+    {"Backspace", "Backspace", "Backspace", "", false, false, false},
+    {"F1", "F1", "F1", "", false, false, false},
+};
+
+TEST(BrowserKeys, ThePageKeepsTabAndWhatActsOnTheFocus) {
+    for (const Kept& c : kept) {
+        SCOPED_TRACE(c.what);
+        const BrowserKey browser = browser_key(c.key, c.code, c.held);
+        EXPECT_EQ(page_keeps(browser, PageFocus::page), c.on_page);
+        EXPECT_EQ(page_keeps(browser, PageFocus::link), c.on_link);
+        EXPECT_EQ(page_keeps(browser, PageFocus::control), c.on_control);
     }
 }
 

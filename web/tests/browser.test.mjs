@@ -17,7 +17,7 @@ describe("each page", () => {
     // A program's first picture is known exactly unless it runs by its own
     // clock (the arm stays still until the mouse moves): then it is some
     // frame of its run.
-    for (const { name: program, title, width, height, frame_ms } of programs) {
+    for (const { name: program, page_title: title, width, height, frame_ms } of programs) {
         test(`${program}: title, size, first picture, and ESC ends it`, async () => {
             const page = await openProgram(program);
             assert.equal(await page.title(), title);
@@ -58,6 +58,7 @@ describe("keys typed into the page", () => {
         });
     }
 
+    // Tab is the page's: it moves the focus.
     test("the browser does not act on keys that give the program codes", async () => {
         const page = await openProgram("gear_train");
         await page.evaluate(() => {
@@ -67,15 +68,15 @@ describe("keys typed into the page", () => {
         await typeKeys(page, "Tab F1 F5 ArrowDown PageDown Backspace Space Control+d Alt+x Shift CapsLock");
         const prevented = await page.evaluate(() => window.prevented);
         assert.deepEqual(prevented, {
-            Tab: true, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, " ": true, d: true, x: true,
+            Tab: false, F1: true, F5: true, ArrowDown: true, PageDown: true, Backspace: true, " ": true, d: true, x: true,
             Shift: false, Control: false, Alt: false, CapsLock: false,
         });
         await page.close();
     });
 
     // Wherever the mouse clicked last (the legend, an on-screen key, beside
-    // the drawing), typed keys go to the program, and nothing on the page
-    // scrolls, not even the legend that holds more keys than it shows.
+    // the drawing), typed keys go to the program but Tab, and nothing on the
+    // page scrolls, not even the legend that holds more keys than it shows.
     test("after a click anywhere on the page, keys still reach the program and nothing scrolls", async () => {
         const page = await openProgram("cab_lift");
         await page.setViewportSize({ width: 1280, height: 500 });
@@ -91,7 +92,7 @@ describe("keys typed into the page", () => {
         assert.equal(await page.evaluate(() => document.activeElement === document.body), true,
                      "an on-screen key took the focus");
         await typeKeys(page, "m Tab");
-        await expectCanvas(page, snapshot("cab_lift", { keys: "p p SPACE DOWN PGDN END m m TAB" }), "cab_lift-focus");
+        await expectCanvas(page, snapshot("cab_lift", { keys: "p p SPACE DOWN PGDN END m m" }), "cab_lift-focus");
         assert.deepEqual(await page.evaluate(() => [window.scrollY, document.getElementById("panel").scrollTop]), [0, 0]);
         assert.ok(box.x > stage.x + 2, "the click beside the drawing was on it");
         await page.close();
@@ -388,15 +389,15 @@ describe("the address of a key-driven program's state", () => {
 
     test("an address that cannot be read starts the program afresh and says why", async () => {
         const cases = [
-            ["cab_lift", "#keys=p,QQ", /tasta necunoscuta "QQ"/],
-            ["cab_lift", "#keys=p,#300", /tasta necunoscuta "#300"/],
-            ["backhoe", "#keys=p*1.5", /"1\.5" nu este un numar intreg/],
-            ["backhoe", "#keys=p*0", /cel putin o data/],
-            ["backhoe", "#keys=p*-2", /"-2" nu este un numar intreg/],
+            ["cab_lift", "#keys=p,QQ", /tastă necunoscută „QQ”/],
+            ["cab_lift", "#keys=p,#300", /tastă necunoscută „#300”/],
+            ["backhoe", "#keys=p*1.5", /„1\.5” nu este un număr întreg/],
+            ["backhoe", "#keys=p*0", /cel puțin o dată/],
+            ["backhoe", "#keys=p*-2", /„-2” nu este un număr întreg/],
             ["loco_drive", "#keys=p*60000,o*40001", /mai mult de 100000 de taste/],
-            ["loco_drive", "#keys=p,,o", /lipseste o tasta/],
+            ["loco_drive", "#keys=p,,o", /lipsește o tastă/],
             ["loco_drive", "#keys=%E9", /nu este codat corect/],
-            ["cab_lift", "#p*3", /nu incepe cu #keys=/],
+            ["cab_lift", "#p*3", /nu începe cu #keys=/],
         ];
         for (const [program, fragment, why] of cases) {
             const page = await openProgram(program, { fragment });

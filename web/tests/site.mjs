@@ -19,7 +19,7 @@ import { chromiumFlags, serveSite } from "./site_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const suite = path.resolve(here, "../..");
-const siteDir = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/web"));
+export const siteDir = path.resolve(process.env.SITE_DIR ?? path.join(suite, "build/web"));
 const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(suite, "build/bin"));
 const outDir = path.resolve(process.env.TEST_OUT ?? path.join(suite, "build-web/test-out"));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "web-test-"));

@@ -146,11 +146,11 @@ describe("an animation's address", () => {
 
     test("an address that cannot be read starts the program afresh and says why", async () => {
         const cases = [
-            ["gear_train", "#frame=abc", /"abc" nu este un numar intreg/],
+            ["gear_train", "#frame=abc", /„abc” nu este un număr întreg/],
             ["ic_engine", "#frame=5&speed=3", /viteza „3” nu este una dintre 0\.25, 0\.5, 1/],
             ["jointed_arm", "#mouse=900,10", /„900,10” nu este o poziție X,Y în desen \(800 × 600\)/],
             ["gear_train", "#frame=5&lent", /„lent” nu este o parte a adresei/],
-            ["gear_train", "#frame=500&paused&keys=a@3,QQ@4", /tasta necunoscuta "QQ"/],
+            ["gear_train", "#frame=500&paused&keys=a@3,QQ@4", /tastă necunoscută „QQ”/],
         ];
         for (const [program, fragment, why] of cases) {
             const page = await openProgram(program, { fragment });
