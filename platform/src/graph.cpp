@@ -152,6 +152,18 @@ ClipRect drawing_clip() {
     return clip;
 }
 
+// A drawing of `kind` cut at the drawing clip, whose first point is (x, y)
+// of the viewport, in page coordinates.
+Drawing drawing_at(Drawing::Kind kind, int x, int y) {
+    const auto& s = core.settings;
+    Drawing drawing;
+    drawing.kind = kind;
+    drawing.clip = drawing_clip();
+    drawing.x1 = s.view_x1 + x;
+    drawing.y1 = s.view_y1 + y;
+    return drawing;
+}
+
 // Shows the visual page when it changed and the backend would take a
 // picture now: only then is its drawing rendered, so frames the display
 // never shows cost no pixels. A picture drawn exactly as the one shown (an
@@ -433,11 +445,7 @@ void LineTo(int16_t x, int16_t y) {
     trace_call("LineTo", long(x), long(y));
     auto& v = core.view;
     const auto& s = core.settings;
-    Drawing line;
-    line.kind = Drawing::Kind::Line;
-    line.clip = drawing_clip();
-    line.x1 = s.view_x1 + v.current_x;
-    line.y1 = s.view_y1 + v.current_y;
+    Drawing line = drawing_at(Drawing::Kind::Line, v.current_x, v.current_y);
     line.x2 = s.view_x1 + x;
     line.y2 = s.view_y1 + y;
     line.pen = line_pen();
@@ -458,12 +466,7 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void Circle(int16_t x, int16_t y, uint16_t radius) {
     trace_call("Circle", long(x), long(y), long(radius));
-    const auto& s = core.settings;
-    Drawing circle;
-    circle.kind = Drawing::Kind::Circle;
-    circle.clip = drawing_clip();
-    circle.x1 = s.view_x1 + x;
-    circle.y1 = s.view_y1 + y;
+    Drawing circle = drawing_at(Drawing::Kind::Circle, x, y);
     circle.x2 = radius;
     circle.pen = line_pen();
     circle.pen.thickness = 1;
@@ -481,10 +484,7 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     trace_call("Bar", long(x1), long(y1), long(x2), long(y2));
     bar_drawn(x1, y1, x2, y2);
     const auto& s = core.settings;
-    Drawing bar;
-    bar.clip = drawing_clip();
-    bar.x1 = s.view_x1 + x1;
-    bar.y1 = s.view_y1 + y1;
+    Drawing bar = drawing_at(Drawing::Kind::Bar, x1, y1);
     bar.x2 = s.view_x1 + x2;
     bar.y2 = s.view_y1 + y2;
     bar.fill_pattern = s.fill_pattern;
@@ -508,11 +508,7 @@ void OutTextXY(int16_t x, int16_t y, const char* text) {
     trace_call("OutTextXY", long(x), long(y), text);
     auto& v = core.view;
     const auto& s = core.settings;
-    Drawing drawn;
-    drawn.kind = Drawing::Kind::Text;
-    drawn.clip = drawing_clip();
-    drawn.x1 = s.view_x1 + x;
-    drawn.y1 = s.view_y1 + y;
+    Drawing drawn = drawing_at(Drawing::Kind::Text, x, y);
     drawn.pen.colour = s.colour;
     drawn.font = s.font;
     drawn.cell_height = text_cell_height(s.text_size);
