@@ -147,7 +147,8 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "state.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "state.js", "share.js", "recorder.js", "gif_worker.js", "style.css",
+                 "offline.js"):
         shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
@@ -171,9 +172,10 @@ def main():
                 "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
-        # The picture is the link's, whose words name it already.
-        entries.append('<li><a href="%s.html"><img src="%s.png" alt="">%s<br><code>%s</code></a></li>'
-                       % (program, program, title, program))
+        # The picture is the link's, whose words name it already; its size
+        # holds its place while it loads.
+        entries.append('<li><a href="%s.html"><img src="%s.png" width="%d" height="%d" alt="">%s<br>'
+                       '<code>%s</code></a></li>' % (program, program, entry["width"], entry["height"], title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(fill(index, {"PROGRAMS": "\n".join(entries)}))
     write_icons(args.snapshot, next(entry for entry in registry if entry["name"] == args.icon_program), args.out)

@@ -5,10 +5,11 @@
 // control), runs an animation's time controls, lists the texts the drawing
 // shows for a screen reader, shows what the program writes to its error
 // stream, and says when it has ended; state.js, loaded after this, keeps the
-// program's state in the page's address. emscripten's generated PROGRAM.js,
-// loaded last, reads `Module`; the canvas backend reads the page's keys,
-// replay and time controls from it (platform/src/canvas_backend.js says what
-// it reads).
+// program's state in the page's address; share.js, loaded at the first press
+// of one of its buttons, makes the drawing's pictures, recordings and
+// course-page code. emscripten's generated PROGRAM.js, loaded last, reads
+// `Module`; the canvas backend reads the page's keys, replay and time
+// controls from it (platform/src/canvas_backend.js says what it reads).
 "use strict";
 
 var Module = {
@@ -238,3 +239,57 @@ Object.assign(Module, {
 });
 
 document.getElementById("again").addEventListener("click", () => location.reload());
+
+// --- A teacher's tools ---------------------------------------------------------------
+
+// "Salvează imaginea", "Înregistrează" and "Cod de inserare" are share.js's
+// (which records with recorder.js); both load at the first press of one of
+// them, so that a visit that uses none of them never fetches them.
+const teacherActions = ["picture", "record", "embed"];
+let teacherTools = null;
+
+function loadScript(src) {
+    return new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = src;
+        script.onload = resolve;
+        script.onerror = () => reject(new Error(src));
+        document.body.append(script);
+    });
+}
+
+for (const action of teacherActions) {
+    document.querySelector(`[data-action="${action}"]`).addEventListener("click", async () => {
+        teacherTools ??= loadScript("recorder.js").then(() => loadScript("share.js"));
+        try {
+            await teacherTools;
+        } catch {
+            teacherTools = null;
+            say("Butonul nu a putut fi folosit: pagina nu și-a putut încărca fișierele. Încercați din nou.");
+            return;
+        }
+        shareActions[action]();
+    });
+}
+
+// --- Inside a course page ------------------------------------------------------------
+
+// PROGRAM.html?embed, in a course page's frame (the page's head marks it
+// before it is first drawn): the drawing, its time controls and, on a touch
+// screen, its keys (style.css). No key the page leaves alone scrolls the
+// course page around it: the page itself never scrolls, so the browser would
+// scroll the course page instead (the program's own keys it takes already).
+if (document.documentElement.dataset.embed !== undefined) {
+    const scrollingKeys = new Set([" ", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown",
+                                   "Home", "End"]);
+    addEventListener("keydown", (event) => {
+        if (!scrollingKeys.has(event.key) || event.target.closest?.("select")) return;
+        if (event.key === " " && event.target.closest?.("button")) return;  // presses the button
+        event.preventDefault();
+    });
+    // A header left without a control (a key-driven program where full
+    // screen is not allowed) takes no room.
+    const header = document.querySelector("header");
+    header.hidden = ![...header.querySelectorAll(".controls > *")].some((control) =>
+        !control.hidden && getComputedStyle(control).display !== "none");
+}

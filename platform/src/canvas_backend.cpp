@@ -46,6 +46,8 @@ extern "C" {
 int canvas_open(int width, int height, const char* title);  // 0: no canvas
 void canvas_close();
 void canvas_show(const uint8_t* rgba);
+void canvas_picture_shown(const uint8_t* pixels, int width, int height, const uint32_t* palette, int asked);
+int canvas_take_picture_asked();
 void canvas_mark_first_frame();
 void canvas_texts(const char* texts, int count);
 int canvas_focus();
@@ -123,6 +125,7 @@ private:
     void take_on_screen_keys();
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
+    void hand_asked_picture();
     void tell_texts();
     void sleep(int64_t micros);
 
@@ -136,6 +139,9 @@ private:
     int64_t last_yield_ = 0;
     std::vector<uint8_t> rgba_;  // what the canvas shows
     std::vector<uint8_t> next_rgba_;
+    // The page and palette it was made from, for the web page to ask for.
+    std::vector<uint8_t> shown_pixels_;
+    uint32_t shown_palette_[256] = {};
     // The page the core asked to show last and whether it still waits to be.
     const uint8_t* asked_pixels_ = nullptr;
     const uint32_t* asked_palette_ = nullptr;
@@ -171,6 +177,8 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
     canvas_show(rgba_.data());
     next_rgba_ = rgba_;
+    shown_pixels_.assign(static_cast<size_t>(width) * height, 0);  // black through any palette
+    std::fill(std::begin(shown_palette_), std::end(shown_palette_), 0);
     unshown_ = false;
     asked_texts_ = nullptr;
     tell_texts();  // a black canvas holds none
@@ -223,7 +231,17 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     if (next_rgba_ == rgba_) return;
     rgba_.swap(next_rgba_);
     canvas_show(rgba_.data());
+    std::memcpy(shown_pixels_.data(), pixels, shown_pixels_.size());
+    std::memcpy(shown_palette_, palette, sizeof shown_palette_);
+    // A recording on the page takes the picture as palette indices.
+    canvas_picture_shown(pixels, width_, height_, palette, 0);
     last_present_ = real_micros();
+}
+
+// The picture the canvas shows, as palette indices, when the web page has
+// asked for it (a PNG of it, a recording's first picture).
+void CanvasBackend::hand_asked_picture() {
+    if (canvas_take_picture_asked()) canvas_picture_shown(shown_pixels_.data(), width_, height_, shown_palette_, 1);
 }
 
 // The web page learns the texts of the picture shown whenever they differ
@@ -328,12 +346,14 @@ void CanvasBackend::poll(EventSink& sink) {
     if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
     clock_.follow();
     deliver_input(sink);
+    hand_asked_picture();
     // Paused, the program waits here, showing its last page, its keys queued.
     while (clock_.held()) {
         if (unshown_ && !keys_.replaying()) show(asked_pixels_, asked_palette_);
         sleep(paused_look_micros);
         clock_.follow();
         deliver_input(sink);
+        hand_asked_picture();
     }
 }
 

@@ -162,7 +162,7 @@ describe("every page, on a desktop and on a phone", () => {
         const problems = [];
         const files = fs.readdirSync(siteDir).filter((name) =>
             /\.(html|css|webmanifest)$/.test(name) ||
-            ["address.js", "page.js", "state.js", "recorder.js", "offline.js", "sw.js", "gif_worker.js"].includes(name));
+            ["address.js", "page.js", "state.js", "share.js", "recorder.js", "offline.js", "sw.js", "gif_worker.js"].includes(name));
         assert.ok(files.includes("page.js") && files.includes("index.html"), `only ${files}`);
         for (const name of files) {
             for (const form of missingDiacritics(fs.readFileSync(path.join(siteDir, name), "utf8")))
