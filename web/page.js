@@ -276,19 +276,11 @@ for (const action of teacherActions) {
 
 // PROGRAM.html?embed, in a course page's frame (the page's head marks it
 // before it is first drawn): the drawing, its time controls and, on a touch
-// screen, its keys (style.css). No key the page leaves alone scrolls the
-// course page around it: the page itself never scrolls, so the browser would
-// scroll the course page instead (the program's own keys it takes already).
+// screen, its keys (style.css). The page never scrolls, and the keys typed
+// in it are the program's, so none scrolls the course page around it. A
+// header left without a control (a key-driven program where full screen is
+// not allowed) takes no room.
 if (document.documentElement.dataset.embed !== undefined) {
-    const scrollingKeys = new Set([" ", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown",
-                                   "Home", "End"]);
-    addEventListener("keydown", (event) => {
-        if (!scrollingKeys.has(event.key) || event.target.closest?.("select")) return;
-        if (event.key === " " && event.target.closest?.("button")) return;  // presses the button
-        event.preventDefault();
-    });
-    // A header left without a control (a key-driven program where full
-    // screen is not allowed) takes no room.
     const header = document.querySelector("header");
     header.hidden = ![...header.querySelectorAll(".controls > *")].some((control) =>
         !control.hidden && getComputedStyle(control).display !== "none");
