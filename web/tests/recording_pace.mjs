@@ -2,8 +2,9 @@
 // frames a second, as the program counts them) while "Înregistrează"
 // records, against its pace with no recording, in the same page, in
 // alternating stretches of a few seconds, so that both share the machine's
-// load. Prints each stretch and the ratio of the medians (recording / not);
-// the target is at least 0.95.
+// load. Prints each stretch and the median of the rounds' ratios (recording
+// / not, each round's two stretches side by side); the target is at least
+// 0.95.
 //
 //   cd web/tests && SITE_DIR=../../build/web node recording_pace.mjs [ROUNDS] [SECONDS] [K]
 //
@@ -50,6 +51,7 @@ try {
     await page.waitForTimeout(1000);
     const size = await page.evaluate(() => `${canvas.width} x ${canvas.height}`);
     const paces = { plain: [], recording: [] };
+    const ratios = [];
     for (let round = 0; round < rounds; ++round) {
         // Each round in the other order, so neither always comes first.
         for (const recording of round % 2 === 0 ? [false, true] : [true, false]) {
@@ -57,11 +59,12 @@ try {
             paces[recording ? "recording" : "plain"].push(pace);
             console.log(`round ${round + 1}, ${recording ? "recording" : "not recording"}: ${pace.toFixed(1)} frames a second`);
         }
+        ratios.push(paces.recording.at(-1) / paces.plain.at(-1));
     }
     if (page.problems.length > 0) throw new Error(page.problems.join("\n"));
-    const ratio = median(paces.recording) / median(paces.plain);
+    const ratio = median(ratios);
     console.log(`${program} at ${size} pixels: ${median(paces.plain).toFixed(1)} frames a second, ` +
-                `${median(paces.recording).toFixed(1)} while recording: ratio ${ratio.toFixed(3)} ` +
+                `${median(paces.recording).toFixed(1)} while recording: median ratio ${ratio.toFixed(3)} ` +
                 `(target at least 0.95: ${ratio >= 0.95 ? "met" : "not met"})`);
     await page.close();
 } finally {
