@@ -92,16 +92,6 @@ def write_service_worker(template, out):
                               "FILES": json.dumps(["./"] + files)}))
 
 
-def preloads(program, script):
-    """Links that start the downloads the program's script makes (its
-    WebAssembly, and the fonts if it draws text) while the page still loads
-    the script itself."""
-    fetched = [program + ".wasm"]
-    if b"fonts.ttc" in script:
-        fetched.append("fonts.ttc")
-    return "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % name for name in fetched)
-
-
 def key_button(key):
     """One on-screen key: the key's name over what it does, from a label
     "KEY: MEANING". Its accessible name is the label, which starts with what
@@ -175,10 +165,8 @@ def main():
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
         title = html.escape(entry["page_title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
-            with open(os.path.join(args.programs, program + ".js"), "rb") as script:
-                links = preloads(program, script.read())
             f.write(fill(for_kind(page, entry["kind"]), {
-                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"], "PRELOADS": links,
+                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
                 "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))

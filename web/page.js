@@ -7,8 +7,8 @@
 // stream, and says when it has ended; state.js, loaded after this, keeps the
 // program's state in the page's address; share.js, loaded at the first press
 // of one of its buttons, makes the drawing's pictures, recordings and
-// course-page code. emscripten's generated PROGRAM.js, loaded last, reads
-// `Module`; the canvas backend reads the page's keys, replay and time
+// course-page code. emscripten's generated PROGRAM.js, which this loads once
+// the page is on the screen, reads `Module`; the canvas backend reads the page's keys, replay and time
 // controls from it (platform/src/canvas_backend.js says what it reads).
 "use strict";
 
@@ -239,6 +239,14 @@ Object.assign(Module, {
 });
 
 document.getElementById("again").addEventListener("click", () => location.reload());
+
+// The program starts once the page has been drawn, so that its downloads
+// (its WebAssembly, and the fonts of a program that draws text) never hold
+// back the page's own words on a slow line; after every script of the page,
+// which set its hooks in `Module`.
+requestAnimationFrame(() => setTimeout(() => loadScript(Module.thisProgram + ".js").catch(() => {
+    statusLine.textContent = "Programul nu a putut fi încărcat; reîncărcați pagina.";
+})));
 
 // --- A teacher's tools ---------------------------------------------------------------
 
