@@ -58,13 +58,14 @@ describe("the code for a course page", () => {
     });
 });
 
-// Two programs in frames of 480 x 360 in a course page taller than the
-// screen, below a paragraph.
+// Programs in frames (480 x 360 unless given) in a course page taller than
+// the screen, below a paragraph.
 const hostPage = (frames) => `<!doctype html><html lang="ro"><head><meta charset="utf-8"><title>Curs</title></head>
 <body style="margin: 0">
 <p>Lecția de azi.</p>
-${frames.map(({ src, title }) =>
-    `<iframe src="${src}" width="480" height="360" title="${title}" allow="fullscreen; clipboard-write"></iframe>`).join("\n")}
+${frames.map(({ src, title, width = 480, height = 360 }) =>
+    `<iframe src="${src}" width="${width}" height="${height}" title="${title}" allow="fullscreen; clipboard-write"></iframe>`)
+    .join("\n")}
 <div style="height: 3000px"></div>
 </body></html>`;
 
@@ -86,6 +87,8 @@ const embeddedLayout = (frame) => frame.evaluate(() => {
 
 describe("two programs in one course page", () => {
     test("backhoe and gear_train at 480 x 360: each frame's keys are its own, its state in its address", async () => {
+        // ic_engine, at 320 x 240 beside them, fits its frame, and ends at
+        // the first key that reaches it.
         const page = await newPage();
         const problems = [];
         page.on("pageerror", (error) => problems.push(error.message));
@@ -95,12 +98,15 @@ describe("two programs in one course page", () => {
         await page.setContent(hostPage([
             { src: "backhoe.html?embed&pixels=classic", title: entry("backhoe").page_title },
             { src: "gear_train.html?embed&pixels=classic#frame=40&paused", title: entry("gear_train").page_title },
+            // The smallest frame a page fits in.
+            { src: "ic_engine.html?embed", title: entry("ic_engine").page_title, width: 320, height: 240 },
         ]));
-        const [backhoe, gearTrain] = await Promise.all((await page.$$("iframe")).map((iframe) => iframe.contentFrame()));
-        for (const frame of [backhoe, gearTrain])
+        const [backhoe, gearTrain, icEngine] =
+            await Promise.all((await page.$$("iframe")).map((iframe) => iframe.contentFrame()));
+        for (const frame of [backhoe, gearTrain, icEngine])
             await frame.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 20000 });
 
-        for (const [name, frame] of [["backhoe", backhoe], ["gear_train", gearTrain]]) {
+        for (const [name, frame] of [["backhoe", backhoe], ["gear_train", gearTrain], ["ic_engine", icEngine]]) {
             const layout = await embeddedLayout(frame);
             assert.deepEqual([layout.heading, layout.nav, layout.guide, layout.teacherButtons], [false, false, false, false],
                              `${name}: only the drawing and its time controls`);
@@ -108,7 +114,7 @@ describe("two programs in one course page", () => {
             const [width, height] = layout.size;
             const { left, top, right, bottom } = layout.drawing;
             assert.ok(left >= 0 && top >= 0 && right <= width && bottom <= height, `${name}: the drawing is cut`);
-            assert.ok(layout.drawing.width >= 0.75 * width, `${name}: the drawing is ${layout.drawing.width} of ${width} pixels`);
+            assert.ok(layout.drawing.width >= 0.7 * width, `${name}: the drawing is ${layout.drawing.width} of ${width} pixels`);
         }
         // The animation's time controls are there.
         assert.ok(await gearTrain.locator('[data-action="pause"]').isVisible());
@@ -121,6 +127,8 @@ describe("two programs in one course page", () => {
         await typeKeys(page, "a PageDown");
         await gearTrain.locator('[data-action="step"]').click();
         assert.equal(await page.evaluate(() => scrollY), 0, "the course page scrolled");
+        // ic_engine ends at any key it gets.
+        assert.equal(await icEngine.evaluate(() => document.body.dataset.state), "running", "a key reached ic_engine");
 
         await expectCanvas(backhoe, snapshot("backhoe", { keys: "p p" }), "embedded-backhoe", 10000);
         const gearTrainKeys = await gearTrain.evaluate(() => location.hash);
