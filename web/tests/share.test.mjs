@@ -158,3 +158,45 @@ describe("a recording", () => {
         await page.close();
     });
 });
+
+// A recording that reaches a limit (made small here) stops by itself, says
+// so in one line and still downloads what it holds.
+describe("a recording's limits", () => {
+    const cases = [
+        ["20 MB", { bytes: 60000 }, /^Înregistrarea s-a oprit la 20 MB/],
+        ["60 s", { ms: 1500 }, /^Înregistrarea s-a oprit după 60 de secunde\.$/],
+    ];
+    for (const [limit, limits, notice] of cases) {
+        test(`gear_train: past ${limit}, the notice and the file`, async () => {
+            const page = await openProgram("gear_train");
+            // The page's own loading of the recorder, then recordings with the
+            // smaller limit.
+            await page.evaluate(async (smaller) => {
+                teacherTools = loadScript("recorder.js").then(() => loadScript("share.js"));
+                await teacherTools;
+                const Full = GifRecording;
+                GifRecording = class extends Full {
+                    constructor(options) {
+                        super({ ...options, limits: { ...recordingLimits, ...smaller } });
+                    }
+                };
+            }, limits);
+            const [download] = await Promise.all([page.waitForEvent("download", { timeout: 20000 }),
+                                                  control(page, "record").click()]);
+            const bytes = fs.readFileSync(await download.path());
+            assert.equal(download.suggestedFilename(), "gear_train.gif");
+            assert.match(await page.locator("#notice").innerText(), notice);
+            assert.equal(await control(page, "record").getAttribute("aria-pressed"), "false");
+            const frames = gifFrames(bytes);
+            assert.ok(frames.length >= 2, `${frames.length} frames`);
+            if (limits.bytes) assert.ok(bytes.length <= limits.bytes, `${bytes.length} bytes`);
+            if (limits.ms) {
+                const total = frames.reduce((sum, { delay }) => sum + delay, 0);
+                // Each frame's end is rounded to its hundredth.
+                assert.ok(Math.abs(total - limits.ms / 10) <= 1, `the frames last ${total} hundredths of 150`);
+            }
+            assert.deepEqual(page.problems, []);
+            await page.close();
+        });
+    }
+});
