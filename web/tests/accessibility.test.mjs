@@ -156,6 +156,21 @@ describe("every page, on a desktop and on a phone", () => {
         });
     }
 
+    // Each page as a course page shows it in a frame (?embed), with the
+    // drawing and its controls only.
+    test("each program's page in a course page, on a desktop and on a phone", async () => {
+        const problems = [];
+        for (const screen of ["desktop", "phone"]) {
+            for (const { name: program } of programs) {
+                const page = await openProgram(program, { screen, fragment: "?embed" });
+                problems.push(...await problemsOf(page, `${program} in a course page`, screen));
+                assert.deepEqual(page.problems, []);
+                await page.close();
+            }
+        }
+        assert.deepEqual(problems, []);
+    });
+
     // The words the site writes that no page shows until something happens
     // (the notices of an address that cannot be read, of a recording, ...).
     test("the site's own files write Romanian with its diacritics", () => {
