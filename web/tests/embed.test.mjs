@@ -131,6 +131,10 @@ describe("two programs in one course page", () => {
         assert.equal(await icEngine.evaluate(() => document.body.dataset.state), "running", "a key reached ic_engine");
 
         await expectCanvas(backhoe, snapshot("backhoe", { keys: "p p" }), "embedded-backhoe", 10000);
+        // Once it has read them all.
+        await backhoe.waitForFunction(() => location.hash.endsWith("END"), null, { timeout: 5000 }).catch(() => {});
+        // The address follows within a tenth of a second.
+        await gearTrain.waitForFunction(() => location.hash.startsWith("#frame=41"), null, { timeout: 5000 }).catch(() => {});
         const gearTrainKeys = await gearTrain.evaluate(() => location.hash);
         assert.match(gearTrainKeys, /^#frame=41&paused&keys=a@4[01]$/);
         const at = Number(gearTrainKeys.split("@")[1]);
