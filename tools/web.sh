@@ -3,9 +3,9 @@
 # caller.
 #
 #   install_web_build_tools   emscripten, Python with fonttools (the fonts cut down for the
-#                             site, the site written), dpkg-dev (for the Debian sources of
-#                             FreeType and giflib) and libgif7 (whose version of giflib the
-#                             GIF encoder is)
+#                             site, the site written), esbuild (the site's scripts
+#                             minified), dpkg-dev (for the Debian sources of FreeType and
+#                             giflib) and libgif7 (whose version of giflib the GIF encoder is)
 #   install_browser_tools     Chromium and the npm packages playwright-core and axe-core, for
 #                             the tests
 #   build_web                 the programs in WebAssembly (build-web/) and the static
@@ -13,7 +13,7 @@
 #                             pictures and icons
 
 install_web_build_tools() {
-    install_missing_packages emscripten python3 fonttools dpkg-dev libgif7
+    install_missing_packages emscripten python3 fonttools esbuild dpkg-dev libgif7
 }
 
 install_browser_tools() {

@@ -7,10 +7,11 @@ screen drawn by the native snapshot tool. For use without a network and
 installing: the web app manifest with icons of one program (its icon state
 in the registry, drawn by the snapshot tool) and the service worker, whose
 cache is named after the build. The fonts' licence is served beside their
-collection.
+collection. The pages' scripts and style sheet are served minified (esbuild):
+a first visit waits for them, and their comments are for the source's reader.
 
     make_site.py --registry programs.json --programs DIR --snapshot TOOL --fonts FONTS.ttc
-                 --fonts-license FILE --icon-program NAME --templates DIR --out DIR
+                 --fonts-license FILE --icon-program NAME --templates DIR --esbuild TOOL --out DIR
 """
 
 import argparse
@@ -33,6 +34,14 @@ def programs(registry):
     """The registry's programs, in its order."""
     with open(registry, encoding="utf-8") as f:
         return json.load(f)["programs"]
+
+
+def copy_minified(esbuild, source, target):
+    """The script or style sheet `source` without its comments and spaces. The
+    pages' scripts share their top-level names, which esbuild keeps for a
+    plain script; the Romanian texts stay as written (UTF-8)."""
+    subprocess.run([esbuild, source, "--minify", "--charset=utf8", "--log-level=warning",
+                    "--outfile=" + target], check=True)
 
 
 def write_icons(snapshot, entry, out):
@@ -139,6 +148,7 @@ def main():
     parser.add_argument("--fonts-license", required=True, help="the fonts' licence (make_fonts.py)")
     parser.add_argument("--icon-program", required=True, help="the program whose icon is the app's")
     parser.add_argument("--templates", required=True, help="the folder of this script")
+    parser.add_argument("--esbuild", required=True, help="esbuild, which minifies the scripts and style sheet")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
@@ -148,7 +158,7 @@ def main():
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
     for name in ("address.js", "page.js", "state.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
-        shutil.copyfile(os.path.join(args.templates, name), os.path.join(args.out, name))
+        copy_minified(args.esbuild, os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
     shutil.copyfile(args.fonts, os.path.join(args.out, "fonts.ttc"))

@@ -2,64 +2,23 @@
 // worker (gif_worker.js, over the WebAssembly encoder) driven by the
 // recording's rules (recorder.js) writes a looping GIF that decodes to
 // exactly the pictures it was given, at k = 1 and k = 3, with the frames'
-// delays; the encoder writes the same bytes as the native snapshot tool's
-// for the same frames; and how fast it encodes gear_train's frames, against
-// the time they stood on screen.
+// delays; and the encoder writes the same bytes as the native snapshot
+// tool's for the same frames. (How fast it encodes: gif_encoding_speed.mjs.)
 //
 //   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
 //
-// The tests run in a page of their own on the site's address (no service
-// worker), which loads recorder.js from the site and this folder's GIF
-// decoder (gif_decoder.mjs) to read the GIFs back in the page.
+// The tests run in a page of their own on the site's address (gif_page.mjs).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { newPage, startSite, stopSite } from "./site.mjs";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tools = path.resolve(process.env.NATIVE_TOOLS ?? path.join(here, "../../build/bin"));
+import { gifTestPage } from "./gif_page.mjs";
+import { startSite, stopSite } from "./site.mjs";
 
 before(startSite);
 after(stopSite);
 
-// gear_train's own GIF from the snapshot tool: about 2 s of its run, 25
-// frames a second.
-function nativeGif() {
-    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "gif-test-"));
-    try {
-        const file = path.join(scratch, "gear_train.gif");
-        execFileSync(path.join(tools, "snapshot"), ["gear_train", "--frames", "200", "--gif", file]);
-        return fs.readFileSync(file);
-    } finally {
-        fs.rmSync(scratch, { recursive: true, force: true });
-    }
-}
-
-// A blank page at the site's address with recorder.js, and the decoder and
-// gear_train's GIF at /test/.
-async function testPage() {
-    const page = await newPage();
-    const gif = nativeGif();
-    await page.route("**/gif-test.html", (route) =>
-        route.fulfill({ contentType: "text/html", body: "<!doctype html><title>GIF</title><body></body>" }));
-    await page.route("**/test/gif_decoder.mjs", (route) =>
-        route.fulfill({ contentType: "text/javascript", path: path.join(here, "gif_decoder.mjs") }));
-    await page.route("**/test/gear_train.gif", (route) => route.fulfill({ contentType: "image/gif", body: gif }));
-    const problems = [];
-    page.on("pageerror", (error) => problems.push(error.message));
-    page.problems = problems;
-    await page.goto("/gif-test.html");
-    await page.addScriptTag({ url: "/recorder.js" });
-    return page;
-}
-
 describe("GIF recordings", () => {
     let page;
-    before(async () => { page = await testPage(); });
+    before(async () => { page = await gifTestPage(); });
     after(async () => { await page.close(); });
 
     // Five pictures of a program's size at k, each recorded at its time (ms):
@@ -180,64 +139,4 @@ describe("GIF recordings", () => {
         assert.equal(result.first, result.size, `the GIFs differ from byte ${result.first}`);
     });
 
-    // Encoding time against the time the frames stood on screen (25 a
-    // second): gear_train's frames, each page pixel a k x k block. The
-    // figures are reported. Up to k = 3 the worker must keep up (on this
-    // shared 2-core machine it takes a third of the time, k = 3, to a
-    // twentieth, k = 1); at k = 4 it takes about two thirds, more when
-    // the machine is busy, and a recording that falls behind records
-    // fewer frames (recorder.js).
-    test("gear_train's frames are encoded faster than they stood on screen", async (t) => {
-        const figures = await page.evaluate(async () => {
-            const { decodeGif } = await import("/test/gif_decoder.mjs");
-            const gif = decodeGif(new Uint8Array(await (await fetch("/test/gear_train.gif")).arrayBuffer()));
-            const palette = Uint32Array.from(gif.palette);
-            const scaled = (indices, k) => {
-                const w = gif.width * k, out = new Uint8Array(w * gif.height * k);
-                for (let y = 0; y < gif.height; ++y) {
-                    const row = out.subarray(y * k * w, (y * k + 1) * w);
-                    for (let x = 0; x < gif.width; ++x) row.fill(indices[y * gif.width + x], x * k, x * k + k);
-                    for (let r = 1; r < k; ++r) out.copyWithin((y * k + r) * w, y * k * w, (y * k + 1) * w);
-                }
-                return out;
-            };
-            // The pictures at k, ready before the clock starts: as many as
-            // a second of the run holds, sent in turn; each frame still
-            // differs from the one before (the turned gears).
-            const ring = 12;
-            const figures = [];
-            for (const k of [1, 2, 3, 4]) {
-                const pictures = gif.frames.slice(0, ring).map((frame) => scaled(frame.indices, k));
-                const worker = new Worker("gif_worker.js");
-                const ready = new Promise((resolve) => { worker.onmessage = resolve; });
-                worker.postMessage({ type: "start", maxBytes: 1e9 });
-                // The encoder loaded, and its memory grown to the frames' size.
-                worker.postMessage({ type: "frame", width: gif.width * k, height: gif.height * k,
-                                     indices: pictures[ring - 1].slice(), palette, delay: 4 });
-                await ready;
-                const done = new Promise((resolve) => {
-                    worker.onmessage = ({ data }) => { if (data.type === "done") resolve(data); };
-                });
-                const started = performance.now();
-                for (let i = 0; i < gif.frames.length; ++i) {
-                    const indices = pictures[i % ring].slice();
-                    worker.postMessage({ type: "frame", width: gif.width * k, height: gif.height * k, indices, palette,
-                                         delay: 4 }, [indices.buffer]);
-                }
-                worker.postMessage({ type: "finish" });
-                const { bytes } = await done;
-                const took = performance.now() - started;
-                worker.terminate();
-                figures.push({ k, frames: gif.frames.length, took, shown: gif.frames.length * 40, bytes });
-            }
-            return figures;
-        });
-        for (const { k, frames, took, shown, bytes } of figures) {
-            t.diagnostic(`k = ${k}: ${frames} frames of ${800 * k} x ${600 * k} encoded in ${took.toFixed(0)} ms ` +
-                         `(${(took / frames).toFixed(1)} ms a frame), ${(took / shown).toFixed(2)} of the ${shown} ms ` +
-                         `they stood; ${bytes} bytes`);
-        }
-        for (const { k, took, shown } of figures.filter(({ k }) => k <= 3))
-            assert.ok(took < shown, `k = ${k}: ${took.toFixed(0)} ms to encode ${shown} ms of frames`);
-    });
 });

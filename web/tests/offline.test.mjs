@@ -59,7 +59,8 @@ function rebuildSite(change) {
                              "--programs", builtSite, "--snapshot", path.join(tools, "snapshot"),
                              "--fonts", path.join(builtSite, "fonts.ttc"),
                              "--fonts-license", path.join(builtSite, "OFL.txt"),
-                             "--icon-program", programs[0].name, "--templates", templates, "--out", site],
+                             "--icon-program", programs[0].name, "--templates", templates, "--esbuild", "esbuild",
+                             "--out", site],
                  { stdio: "ignore" });
 }
 
