@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,7 @@ private:
     void paint();
     void tell_texts();
     void sleep(int64_t micros);
+    size_t page_size() const { return static_cast<size_t>(width_) * height_; }
 
     int width_ = 0;  // the picture's size: the page's, times the resolution
     int height_ = 0;
@@ -149,11 +151,11 @@ private:
     int64_t last_yield_ = 0;
     // The page and palette of the picture the canvas shows; the canvas's
     // size, and its pixels (RGBA).
-    std::vector<uint8_t> shown_pixels_;
+    std::unique_ptr<uint8_t[]> shown_pixels_;
     uint32_t shown_palette_[256] = {};
     int canvas_width_ = 0;
     int canvas_height_ = 0;
-    std::vector<uint8_t> rgba_;
+    std::unique_ptr<uint8_t[]> rgba_;  // left uninitialised: paint() writes it whole
     AreaScale area_scale_;
     // The page the core asked to show last and whether it still waits to be.
     const uint8_t* asked_pixels_ = nullptr;
@@ -188,11 +190,11 @@ bool CanvasBackend::open(int width, int height, const char* title, std::string& 
         return false;
     }
     // Black, as the pages start.
-    shown_pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    shown_pixels_.reset(new uint8_t[page_size()]());
     std::fill(std::begin(shown_palette_), std::end(shown_palette_), 0);
     canvas_width_ = canvas_height_ = 0;
     fit_canvas();
-    paint();
+    canvas_show(nullptr, canvas_width_, canvas_height_);  // the page fills it black
     unshown_ = false;
     asked_texts_ = nullptr;
     tell_texts();  // a black canvas holds none
@@ -252,7 +254,7 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     tell_texts();
     // The page and the palette are compared rather than the RGBA bytes, four
     // times as many.
-    const bool new_pixels = update_copy(shown_pixels_.data(), pixels, shown_pixels_.size());
+    const bool new_pixels = update_copy(shown_pixels_.get(), pixels, page_size());
     const bool new_colours = !new_pixels && colours_changed(palette);
     std::memcpy(shown_palette_, palette, sizeof shown_palette_);
     if (!fit_canvas() && !new_pixels && !new_colours) return;
@@ -273,7 +275,7 @@ bool CanvasBackend::fit_canvas() {
     if (width == canvas_width_ && height == canvas_height_) return false;
     canvas_width_ = width;
     canvas_height_ = height;
-    rgba_.resize(static_cast<size_t>(width) * height * 4);
+    rgba_.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
     if (width < width_ || height < height_) area_scale_.set_sizes(width_, height_, width, height);
     return true;
 }
@@ -281,13 +283,13 @@ bool CanvasBackend::fit_canvas() {
 // The canvas given the picture shown, at its size.
 void CanvasBackend::paint() {
     if (canvas_width_ < width_ || canvas_height_ < height_) {
-        area_scale_.scale(shown_pixels_.data(), shown_palette_, rgba_.data());
+        area_scale_.scale(shown_pixels_.get(), shown_palette_, rgba_.get());
     } else {
         uint32_t table[256];
         rgba_table(shown_palette_, table);
-        expand_through_palette(shown_pixels_.data(), width_, height_, table, rgba_.data(), width_ * 4);
+        expand_through_palette(shown_pixels_.get(), width_, height_, table, rgba_.get(), width_ * 4);
     }
-    canvas_show(rgba_.data(), canvas_width_, canvas_height_);
+    canvas_show(rgba_.get(), canvas_width_, canvas_height_);
 }
 
 // Whether `palette` gives the page shown other colours than the canvas
@@ -296,7 +298,7 @@ void CanvasBackend::paint() {
 bool CanvasBackend::colours_changed(const uint32_t* palette) const {
     if (std::memcmp(palette, shown_palette_, sizeof shown_palette_) == 0) return false;
     bool used[256] = {};
-    for (const uint8_t index : shown_pixels_) used[index] = true;
+    for (size_t i = 0; i < page_size(); ++i) used[shown_pixels_[i]] = true;
     for (int i = 0; i < 256; ++i)
         if (used[i] && ((palette[i] ^ shown_palette_[i]) & 0xFFFFFF) != 0) return true;
     return false;

@@ -142,12 +142,18 @@ mergeInto(LibraryManager.library, {
     },
 
     // The canvas's picture: width x height pixels of 4 bytes at `rgba`, red
-    // first, which the canvas takes straight from the program's memory.
+    // first, which the canvas takes straight from the program's memory; or,
+    // with no pixels, black.
     canvas_show: function(rgba, width, height) {
         const canvas = Module.canvasContext.canvas;
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
+        }
+        if (!rgba) {
+            Module.canvasContext.fillStyle = "black";
+            Module.canvasContext.fillRect(0, 0, width, height);
+            return;
         }
         const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
         Module.canvasContext.putImageData(new ImageData(data, width, height), 0, 0);
