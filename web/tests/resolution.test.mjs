@@ -50,6 +50,22 @@ describe("crisp pixels", () => {
         }
     });
 
+    // A program waiting for a key still fits its picture to a place that
+    // shrinks or grows: the canvas follows the device pixels of its box.
+    test("the canvas follows its place when the window changes", async () => {
+        const page = await openProgram("backhoe", { pixels: "crisp" });
+        await firstFrame(page);
+        for (const viewport of [{ width: 900, height: 700 }, { width: 1600, height: 1000 }]) {
+            await page.setViewportSize(viewport);
+            await page.waitForFunction(() => {
+                const canvas = document.getElementById("canvas");
+                return canvas.width === Math.floor(canvas.getBoundingClientRect().width * devicePixelRatio);
+            }, null, { timeout: 5000 });
+        }
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
     // At a resolution of 2 and 3 on a screen with room for all of it, the
     // canvas holds the resolution's picture as it is: the snapshot tool's.
     test("?k=N draws what snapshot --scale N draws, keys and pointer in page pixels", async () => {
