@@ -50,6 +50,18 @@ describe("crisp pixels", () => {
         }
     });
 
+    // A k the page cannot draw at is left aside, with a line that says so:
+    // the drawing takes the screen's resolution (2 on this desktop).
+    test("a k outside 1 to 4 is left aside, and the page says why", async () => {
+        for (const k of ["0", "5", "2.5", "x"]) {
+            const page = await openProgram("backhoe", { fragment: `?k=${k}`, pixels: "crisp" });
+            await firstFrame(page);
+            assert.match(await page.locator("#notice").innerText(), new RegExp(`„k=${k.replace(".", "\\.")}”.*de la 1 la 4`));
+            assert.ok((await canvasShown(page)).width > 640, `?k=${k}: not crisp`);
+            await page.close();
+        }
+    });
+
     // A program waiting for a key still fits its picture to a place that
     // shrinks or grows: the canvas follows the device pixels of its box.
     test("the canvas follows its place when the window changes", async () => {
