@@ -31,24 +31,105 @@ function say(text) {
     notice.hidden = false;
 }
 
+// --- The drawing's pixels: crisp at the screen's resolution, or classic ------------
+
+// Crisp (the default): the program draws each page pixel as k x k pixels of
+// the canvas, k chosen when it opens: the smallest whole number for which
+// the canvas is at least as wide, in device pixels, as the widest place the
+// drawing can take on this screen (in full screen, the screen turned its
+// wider way), at most 4. Classic: k = 1, shown in square blocks, as the
+// programs first looked. The query's "pixels=classic", else its "k=N"
+// (1 to 4), chooses for this address; else the classic pixels control's
+// choice, which the browser keeps for the whole site.
+const pixelsQuery = new URLSearchParams(location.search);
+const pixelsKept = "mecanisme-pixels";
+const mostResolution = 4;
+
+function keptPixels() {
+    try {
+        return localStorage.getItem(pixelsKept);
+    } catch {
+        return null;  // the browser keeps nothing for this site
+    }
+}
+
+// The resolution the query asks for, or null.
+function askedResolution() {
+    const asked = pixelsQuery.get("k");
+    if (asked === null) return null;
+    if (new RegExp(`^[1-${mostResolution}]$`).test(asked)) return Number(asked);
+    say(`„k=${asked}” din adresă nu este un număr întreg de la 1 la ${mostResolution}; ` +
+        "desenul are rezoluția ecranului.");
+    return null;
+}
+
+const resolutionAsked = askedResolution();
+const classicPixels = pixelsQuery.get("pixels") === "classic" ||
+                      (resolutionAsked === null && keptPixels() === "classic");
+document.body.dataset.pixels = classicPixels ? "classic" : "crisp";
+
+// The smallest k for which width x k device pixels reach across the widest
+// place a drawing of width x height can take on this screen.
+function screenResolution(width, height) {
+    const long = Math.max(screen.width, screen.height);
+    const short = Math.min(screen.width, screen.height);
+    const widest = Math.min(long, short * width / height) * (window.devicePixelRatio || 1);
+    return Math.min(Math.max(Math.ceil(widest / width - 1e-9), 1), mostResolution);
+}
+
+Module.chooseResolution = (width, height) =>
+    classicPixels ? 1 : resolutionAsked ?? screenResolution(width, height);
+
+// The control switches between the two for the whole site. The resolution
+// holds while a program runs, so the page loads again at the address of the
+// state it shows (state.js writes it): the program comes back to that state
+// in the pixels chosen. The query says the choice too, so that it holds
+// where the browser keeps nothing and goes with the address when it is
+// shared.
+const pixelsButton = document.querySelector('[data-action="pixels"]');
+pixelsButton.setAttribute("aria-pressed", String(classicPixels));
+pixelsButton.addEventListener("click", () => {
+    const classic = !classicPixels;
+    try {
+        localStorage.setItem(pixelsKept, classic ? "classic" : "crisp");
+    } catch {
+        // kept by the address alone
+    }
+    const query = new URLSearchParams(location.search);
+    query.delete("k");
+    query.delete("pixels");
+    if (classic) query.set("pixels", "classic");
+    writeAddress();
+    const search = query.toString() ? "?" + query : "";
+    if (search === location.search) location.reload();
+    else location.replace(location.pathname + search + location.hash);
+});
+
 // --- The drawing, as large as its place allows ---------------------------------
 
 // The largest size that fits the stage with the drawing's own proportions,
-// in whole device pixels, centred; the pixels stay square blocks
-// (image-rendering: pixelated). The canvas backend maps pointer positions
-// back to page pixels through the size shown.
+// in whole device pixels, centred; with the classic pixels they stay square
+// blocks (image-rendering: pixelated), else the canvas is scaled smoothly,
+// and holds no more pixels than the device pixels it is shown in (the canvas
+// backend makes a larger picture smaller to fit, keeping its lines' weight
+// even). The canvas backend maps pointer positions back to page pixels
+// through the size shown.
+const drawingWidth = canvas.width;
+const drawingHeight = canvas.height;
+
 function fitDrawing() {
     const place = stage.getBoundingClientRect();
-    const scale = Math.min(place.width / canvas.width, place.height / canvas.height);
+    const scale = Math.min(place.width / drawingWidth, place.height / drawingHeight);
     if (!(scale > 0)) return;
     const ratio = window.devicePixelRatio || 1;
     const snap = (length) => Math.floor(length * ratio) / ratio;
-    const width = snap(canvas.width * scale);
-    const height = snap(canvas.height * scale);
+    const width = snap(drawingWidth * scale);
+    const height = snap(drawingHeight * scale);
     canvas.style.width = width + "px";
     canvas.style.height = height + "px";
     canvas.style.left = snap((place.width - width) / 2) + "px";
     canvas.style.top = snap((place.height - height) / 2) + "px";
+    if (!classicPixels) Module.canvasPlace = [Math.round(width * ratio), Math.round(height * ratio)];
 }
 
 new ResizeObserver(fitDrawing).observe(stage);

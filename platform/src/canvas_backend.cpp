@@ -1,7 +1,12 @@
 // The window backend of the browser build (emscripten): the page's canvas
 // shows the visual page through the palette and the page learns the texts it
 // holds, the page's keys and the canvas's pointer become the platform's own
-// events, and the programs' clock runs as the page's time controls say.
+// events, and the programs' clock runs as the page's time controls say. The
+// page chooses the resolution the pages are drawn at when the program opens
+// (its screen's, or 1 for the classic pixels). The canvas holds the picture
+// at that resolution, or, when the page shows it in fewer device pixels, the
+// picture made that much smaller by area (area_scale.h), which keeps each
+// line's weight even where the browser's own scaling would not.
 //
 // The programs keep their blocking loops; the build's ASYNCIFY lets a wait
 // hand control back to the browser (canvas_sleep) and resume later. The
@@ -26,12 +31,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/src/area_scale.h"
 #include "platform/src/backend.h"
 #include "platform/src/canvas_clock.h"
 #include "platform/src/canvas_key_queue.h"
@@ -43,9 +50,10 @@
 
 // The page's side: canvas_backend.js.
 extern "C" {
-int canvas_open(int width, int height, const char* title);  // 0: no canvas
+int canvas_open(int width, int height, const char* title);  // the resolution; 0: no canvas
 void canvas_close();
-void canvas_show(const uint8_t* rgba);
+int canvas_place(int* size);
+void canvas_show(const uint8_t* rgba, int width, int height);
 void canvas_picture_shown(const uint8_t* pixels, int width, int height, const uint32_t* palette, int asked);
 int canvas_take_picture_asked();
 void canvas_mark_first_frame();
@@ -106,7 +114,9 @@ class CanvasBackend final : public Backend {
 public:
     bool open(int width, int height, const char* title, std::string& reason) override;
     void close() override;
+    int resolution() override { return resolution_; }
     bool present(const uint8_t* pixels, const uint32_t* palette) override;
+    bool present_due() override;
     void picture_texts(const PageTexts& texts) override { asked_texts_ = &texts; }
     void poll(EventSink& sink) override;
     void wait(int64_t micros) override;
@@ -126,22 +136,30 @@ private:
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
     void hand_asked_picture();
+    bool colours_changed(const uint32_t* palette) const;
+    bool fit_canvas();
+    void paint();
     void tell_texts();
     void sleep(int64_t micros);
+    size_t page_size() const { return static_cast<size_t>(width_) * height_; }
 
-    int width_ = 0;
+    int width_ = 0;  // the picture's size: the page's, times the resolution
     int height_ = 0;
+    int resolution_ = 1;
     bool open_ = false;
     int frames_ = 0;   // SetVisualPage calls since the program opened the canvas
     int run_to_ = -1;  // the frame of the address's state (-1: none)
     std::optional<std::pair<int, int>> replay_mouse_;  // the address's, given first
     int64_t last_present_ = 0;
     int64_t last_yield_ = 0;
-    std::vector<uint8_t> rgba_;  // what the canvas shows
-    std::vector<uint8_t> next_rgba_;
-    // The page and palette it was made from, for the web page to ask for.
-    std::vector<uint8_t> shown_pixels_;
+    // The page and palette of the picture the canvas shows; the canvas's
+    // size, and its pixels (RGBA).
+    std::unique_ptr<uint8_t[]> shown_pixels_;
     uint32_t shown_palette_[256] = {};
+    int canvas_width_ = 0;
+    int canvas_height_ = 0;
+    std::unique_ptr<uint8_t[]> rgba_;  // left uninitialised: paint() writes it whole
+    AreaScale area_scale_;
     // The page the core asked to show last and whether it still waits to be.
     const uint8_t* asked_pixels_ = nullptr;
     const uint32_t* asked_palette_ = nullptr;
@@ -161,24 +179,25 @@ private:
 };
 
 bool CanvasBackend::open(int width, int height, const char* title, std::string& reason) {
-    width_ = width;
-    height_ = height;
-    if (!canvas_open(width, height, title)) {
+    resolution_ = canvas_open(width, height, title);
+    if (resolution_ <= 0) {
         reason = "the page has no canvas with the id \"canvas\"";
         return false;
     }
+    width_ = width * resolution_;
+    height_ = height * resolution_;
     if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key_down) !=
         EMSCRIPTEN_RESULT_SUCCESS) {
         reason = "the page takes no keys";
         close();
         return false;
     }
-    rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;  // opaque black
-    canvas_show(rgba_.data());
-    next_rgba_ = rgba_;
-    shown_pixels_.assign(static_cast<size_t>(width) * height, 0);  // black through any palette
+    // Black, as the pages start.
+    shown_pixels_.reset(new uint8_t[page_size()]());
     std::fill(std::begin(shown_palette_), std::end(shown_palette_), 0);
+    canvas_width_ = canvas_height_ = 0;
+    fit_canvas();
+    canvas_show(nullptr, canvas_width_, canvas_height_);  // the page fills it black
     unshown_ = false;
     asked_texts_ = nullptr;
     tell_texts();  // a black canvas holds none
@@ -199,9 +218,19 @@ void CanvasBackend::close() {
     open_ = false;
 }
 
-// Shows the page at most once a display frame, and not while a replay lasts
-// or the program runs forward to the address's frame; a page not shown is
-// shown later, at the next wait, input check or look of a paused program.
+// A picture is taken at most once a display frame, and not while a replay
+// lasts or the program runs forward to the address's frame, so the core
+// renders no page that would not be shown. While the page's controls pause
+// the program, a picture is taken at any time: the paused program's poll
+// shows the last one it was given, which must hold all its drawing.
+bool CanvasBackend::present_due() {
+    if (!open_) return true;
+    if (keys_.replaying() || clock_.ahead()) return false;
+    return refresh_due() || canvas_time_paused() != 0;
+}
+
+// Shows the page when a picture is due; a page not shown is shown later, at
+// the next wait, input check or look of a paused program.
 bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
     if (!open_) return true;
     asked_pixels_ = pixels;
@@ -214,34 +243,76 @@ bool CanvasBackend::present(const uint8_t* pixels, const uint32_t* palette) {
 
 bool CanvasBackend::refresh_due() const { return real_micros() - last_present_ >= default_refresh_micros; }
 
-// Palette indices to RGBA bytes, through a table of the 256 entries; the
-// browser paints the canvas once the program next hands it control. A
-// picture the canvas shows already (the black the program opens with) is
-// no present: the next picture is not held back by it.
+// The canvas is given the page's picture; the browser paints it once the
+// program next hands it control. A picture the canvas shows already (the
+// black the program opens with) is no present: the next picture is not held
+// back by it. The next present is due a display frame after this one began.
 void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
-    uint32_t table[256];
-    rgba_table(palette, table);
-    expand_through_palette(pixels, width_, height_, table, next_rgba_.data(), width_ * 4);
+    const int64_t now = real_micros();
     unshown_ = false;
     canvas_mark_first_frame();
     // The visual page set last shows the frame drawn before it (snapshot
     // --frames counts so).
     canvas_frame_shown(std::max(frames_ - 1, 0));
     tell_texts();
-    if (next_rgba_ == rgba_) return;
-    rgba_.swap(next_rgba_);
-    canvas_show(rgba_.data());
-    std::memcpy(shown_pixels_.data(), pixels, shown_pixels_.size());
+    // The page and the palette are compared rather than the RGBA bytes, four
+    // times as many.
+    const bool new_pixels = update_copy(shown_pixels_.get(), pixels, page_size());
+    const bool new_colours = !new_pixels && colours_changed(palette);
     std::memcpy(shown_palette_, palette, sizeof shown_palette_);
-    // A recording on the page takes the picture as palette indices.
-    canvas_picture_shown(pixels, width_, height_, palette, 0);
-    last_present_ = real_micros();
+    if (!fit_canvas() && !new_pixels && !new_colours) return;
+    paint();
+    // A recording on the page takes each changed picture, as palette indices.
+    if (new_pixels || new_colours) canvas_picture_shown(shown_pixels_.get(), width_, height_, shown_palette_, 0);
+    last_present_ = now;
+}
+
+// Sizes the canvas for the place the page shows it in: the picture as drawn,
+// or as many pixels as the place has when that is fewer. Whether the size
+// changed.
+bool CanvasBackend::fit_canvas() {
+    int place[2];
+    int width = width_, height = height_;
+    if (canvas_place(place) && (place[0] < width_ || place[1] < height_)) {
+        width = std::clamp(place[0], 1, width_);
+        height = std::clamp(place[1], 1, height_);
+    }
+    if (width == canvas_width_ && height == canvas_height_) return false;
+    canvas_width_ = width;
+    canvas_height_ = height;
+    rgba_.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
+    if (width < width_ || height < height_) area_scale_.set_sizes(width_, height_, width, height);
+    return true;
+}
+
+// The canvas given the picture shown, at its size.
+void CanvasBackend::paint() {
+    if (canvas_width_ < width_ || canvas_height_ < height_) {
+        area_scale_.scale(shown_pixels_.get(), shown_palette_, rgba_.get());
+    } else {
+        uint32_t table[256];
+        rgba_table(shown_palette_, table);
+        expand_through_palette(shown_pixels_.get(), width_, height_, table, rgba_.get(), width_ * 4);
+    }
+    canvas_show(rgba_.get(), canvas_width_, canvas_height_);
+}
+
+// Whether `palette` gives the page shown other colours than the canvas
+// shows: a changed entry (or the black the canvas opened with) only counts
+// for the indices the page uses.
+bool CanvasBackend::colours_changed(const uint32_t* palette) const {
+    if (std::memcmp(palette, shown_palette_, sizeof shown_palette_) == 0) return false;
+    bool used[256] = {};
+    for (size_t i = 0; i < page_size(); ++i) used[shown_pixels_[i]] = true;
+    for (int i = 0; i < 256; ++i)
+        if (used[i] && ((palette[i] ^ shown_palette_[i]) & 0xFFFFFF) != 0) return true;
+    return false;
 }
 
 // The picture the canvas shows, as palette indices, when the web page has
 // asked for it (a PNG of it, a recording's first picture).
 void CanvasBackend::hand_asked_picture() {
-    if (canvas_take_picture_asked()) canvas_picture_shown(shown_pixels_.data(), width_, height_, shown_palette_, 1);
+    if (canvas_take_picture_asked()) canvas_picture_shown(shown_pixels_.get(), width_, height_, shown_palette_, 1);
 }
 
 // The web page learns the texts of the picture shown whenever they differ
@@ -341,6 +412,9 @@ void CanvasBackend::key_read(int64_t key) {
 
 void CanvasBackend::poll(EventSink& sink) {
     if (!open_) return;
+    // The page's place for the drawing changed size: the picture shown is
+    // made again for it.
+    if (fit_canvas()) paint();
     // A program that draws frame after frame without waiting still lets the
     // browser paint and deliver input once a display frame.
     if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
@@ -350,6 +424,7 @@ void CanvasBackend::poll(EventSink& sink) {
     // Paused, the program waits here, showing its last page, its keys queued.
     while (clock_.held()) {
         if (unshown_ && !keys_.replaying()) show(asked_pixels_, asked_palette_);
+        if (fit_canvas()) paint();
         sleep(paused_look_micros);
         clock_.follow();
         deliver_input(sink);

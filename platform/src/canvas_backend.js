@@ -3,11 +3,26 @@
 // function here called from C++ under its own name.
 //
 // What the page provides and may use, all optional but the canvas:
-//   <canvas id="canvas">   the drawing; the backend sets its size (in page
-//                          pixels) when it opens, and the page's title to
-//                          the program's window title if the page has none
-//                          of its own. The page may show it at any size:
+//   <canvas id="canvas">   the drawing; when it opens, the backend sets the
+//                          canvas's size (the page's size in pixels times
+//                          the resolution the pages are drawn at, or
+//                          Module.canvasPlace) and the page's title to the
+//                          program's window title if the page has none of
+//                          its own. The page may show it at any size:
 //                          pointer positions are mapped back to page pixels.
+//   Module.chooseResolution  called with the page's width and height when
+//                          the program opens: the resolution k (a whole
+//                          number from 1 to 4, 1 without it) each page
+//                          pixel is drawn at, as k x k pixels of the canvas.
+//                          It holds until the program ends.
+//   Module.canvasPlace     [WIDTH, HEIGHT]: the device pixels of the place
+//                          the page shows the canvas in, if it wants a
+//                          picture larger than that made smaller to fit it
+//                          before the canvas takes it (each pixel the
+//                          average of the area it covers, which keeps the
+//                          lines' weight even; a browser scales smoothly by
+//                          sampling between pixels, which does not). Read at
+//                          each picture and each look at the input.
 //   Module.onScreenKeys    an array of key tokens (platform/src/key_tokens.h)
 //                          that the page's on-screen keys add to; each is
 //                          taken at the next look at the input as one press
@@ -93,18 +108,18 @@ mergeInto(LibraryManager.library, {
         return text;
     },
 
-    // Sizes the canvas and follows the pointer over it: the latest position
-    // of a mouse moved or pressed, a finger or a pen, in page pixels, as long
-    // as it is over the drawing. 0 when the page has no canvas.
+    // Takes the resolution the page chooses and follows the pointer over the
+    // canvas: the latest position of a mouse moved or pressed, a finger or a
+    // pen, in page pixels, as long as it is over the drawing. Returns the
+    // resolution, or 0 when the page has no canvas.
     canvas_open__deps: ["$canvasLatin1"],
     canvas_open: function(width, height, title) {
         const canvas = document.getElementById("canvas");
         if (!canvas) return 0;
-        canvas.width = width;
-        canvas.height = height;
+        const chosen = Module.chooseResolution ? Number(Module.chooseResolution(width, height)) : 1;
+        const k = Number.isInteger(chosen) ? Math.min(Math.max(chosen, 1), 4) : 1;
         if (!document.title) document.title = canvasLatin1(title);
         Module.canvasContext = canvas.getContext("2d");
-        Module.canvasImage = Module.canvasContext.createImageData(width, height);
         Module.canvasPointer = null;
         Module.shownTexts = [];
         Module.wakeProgram = () => {
@@ -121,7 +136,7 @@ mergeInto(LibraryManager.library, {
             if (x >= 0 && x < width && y >= 0 && y < height) Module.canvasPointer = [x, y];
         };
         for (const type of ["pointerdown", "pointermove", "pointerup"]) canvas.addEventListener(type, Module.canvasFollow);
-        return 1;
+        return k;
     },
 
     canvas_close: function() {
@@ -130,11 +145,31 @@ mergeInto(LibraryManager.library, {
         Module.canvasPointer = null;
     },
 
-    // `rgba` holds width * height pixels of 4 bytes, red first.
-    canvas_show: function(rgba) {
-        const image = Module.canvasImage;
-        image.data.set(HEAPU8.subarray(rgba, rgba + image.data.length));
-        Module.canvasContext.putImageData(image, 0, 0);
+    // The place the page shows the canvas in: 1 and its size, or 0.
+    canvas_place: function(size) {
+        const place = Module.canvasPlace;
+        if (!Array.isArray(place) || !(place[0] >= 1) || !(place[1] >= 1)) return 0;
+        HEAP32[size >> 2] = Math.floor(place[0]);
+        HEAP32[(size >> 2) + 1] = Math.floor(place[1]);
+        return 1;
+    },
+
+    // The canvas's picture: width x height pixels of 4 bytes at `rgba`, red
+    // first, which the canvas takes straight from the program's memory; or,
+    // with no pixels, black.
+    canvas_show: function(rgba, width, height) {
+        const canvas = Module.canvasContext.canvas;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        if (!rgba) {
+            Module.canvasContext.fillStyle = "black";
+            Module.canvasContext.fillRect(0, 0, width, height);
+            return;
+        }
+        const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        Module.canvasContext.putImageData(new ImageData(data, width, height), 0, 0);
     },
 
     // The picture just given to the canvas, or the one it shows when asked:

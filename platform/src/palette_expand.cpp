@@ -55,6 +55,25 @@ void expand_through_palette(const uint8_t* pixels, int width, int height, const 
     }
 }
 
+bool update_copy(uint8_t* copy, const uint8_t* pixels, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t here, kept;
+        std::memcpy(&here, pixels + i, 8);
+        std::memcpy(&kept, copy + i, 8);
+        if (here != kept) break;
+    }
+    while (i < count && pixels[i] == copy[i]) ++i;
+    if (i == count) return false;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t here;
+        std::memcpy(&here, pixels + i, 8);
+        std::memcpy(copy + i, &here, 8);
+    }
+    for (; i < count; ++i) copy[i] = pixels[i];
+    return true;
+}
+
 void rgba_table(const uint32_t* palette, uint32_t* table) {
     for (int i = 0; i < 256; ++i) {
         const uint8_t bytes[4] = {uint8_t(palette[i] >> 16), uint8_t(palette[i] >> 8), uint8_t(palette[i]), 0xFF};

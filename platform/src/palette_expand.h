@@ -3,6 +3,7 @@
 // table of the 256 entries in its own pixel format and expands through it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Writes `width` x `height` pixels: each index of `pixels` (rows of `width`
@@ -12,6 +13,13 @@
 // the next are left alone.
 void expand_through_palette(const uint8_t* pixels, int width, int height, const uint32_t* table,
                             void* target, int pitch, int scale = 1);
+
+// Makes `copy` equal to `pixels` (`count` bytes each), and says whether it
+// differed: how a backend that keeps the page it shows learns whether a page
+// holds a new picture. Eight bytes at a time, with no call into the C
+// library (the browser build links its smallest and slowest copy and
+// compare).
+bool update_copy(uint8_t* copy, const uint8_t* pixels, size_t count);
 
 // The table for a target of RGBA bytes (a browser's ImageData): each entry of
 // `palette` (0x00RRGGBB) becomes a pixel whose four bytes in memory are red,

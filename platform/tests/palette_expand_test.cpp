@@ -2,7 +2,8 @@
 // blocks of one colour at once: every pixel must come out exactly as its own
 // table entry, whatever the width, the pitch, the runs of equal indices and
 // the scale (each page pixel an s x s block of the target).
-// The browser's table puts each entry's bytes in the canvas's order.
+// The browser's table puts each entry's bytes in the canvas's order, and a
+// backend's copy of the page it shows learns every change.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -88,6 +89,26 @@ TEST(RgbaTable, EntriesAreRedGreenBlueOpaqueInMemory) {
         std::memcpy(bytes, &table[entries[i]], 4);
         EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), std::vector<uint8_t>(expected[i], expected[i] + 4))
             << "entry " << entries[i];
+    }
+}
+
+// A backend's copy of the page shown: made equal, and the answer whether it
+// differed, wherever the one differing byte lies (in the first, a middle or
+// the last block of eight, or in the bytes after the last whole block).
+TEST(UpdateCopy, CopiesAndSaysWhetherAnyByteDiffered) {
+    for (const size_t count : {size_t(1), size_t(8), size_t(21), size_t(64)}) {
+        std::vector<uint8_t> page(count);
+        for (size_t i = 0; i < count; ++i) page[i] = uint8_t(i * 7 + 1);
+        std::vector<uint8_t> copy = page;
+        EXPECT_FALSE(update_copy(copy.data(), page.data(), count)) << count << " equal bytes";
+        for (const size_t at : {size_t(0), count / 2, count - 1}) {
+            std::vector<uint8_t> changed = page;
+            changed[at] ^= 0x40;
+            if (at + 1 < count) changed[count - 1] ^= 0x01;  // and a later one
+            copy = page;
+            EXPECT_TRUE(update_copy(copy.data(), changed.data(), count)) << count << " bytes, at " << at;
+            EXPECT_EQ(copy, changed) << count << " bytes, at " << at;
+        }
     }
 }
 

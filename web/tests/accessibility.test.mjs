@@ -279,7 +279,7 @@ describe("the keyboard alone", () => {
         const keys = programs.find((program) => program.name === "cab_lift").keys;
         assert.deepEqual(stops.filter((stop) => stop.startsWith("key ")),
                          keys.map(({ token, group }) => `key ${token} (${group})`));
-        for (const control of ["link", "fullscreen", "texts"]) assert.ok(stops.includes(control), `Tab never reaches ${control}`);
+        for (const control of ["link", "fullscreen", "texts", "pixels"]) assert.ok(stops.includes(control), `Tab never reaches ${control}`);
         const typed = stops.length;
         await page.waitForFunction((n) => location.hash === `#keys=p*${n}`, typed, { timeout: 5000 });
         await expectCanvas(page, snapshot("cab_lift", { keys: "p ".repeat(typed) }), "cab_lift-p-at-each-stop");
@@ -302,7 +302,7 @@ describe("the keyboard alone", () => {
         for (const { name: program } of animations) {
             const page = await openProgram(program);
             const stops = await tabThrough(page);
-            for (const control of ["pause", "speed", "link", "fullscreen", "texts"])
+            for (const control of ["pause", "speed", "link", "fullscreen", "texts", "pixels"])
                 assert.ok(stops.includes(control), `${program}: Tab never reaches ${control}`);
             await tabBack(page, stops);
             await page.keyboard.press("Tab");

@@ -1,7 +1,8 @@
 // The site without a network: after one visit its service worker has kept
 // every file, so with the web server stopped every page still loads and
-// runs, and records GIFs; a new build of the site replaces the kept one; and the site is
-// installable (a web app manifest with its icons, a service worker).
+// runs (in the classic pixels too), and records GIFs; a new build of the
+// site replaces the kept one; and the site is installable (a web app
+// manifest with its icons, a service worker).
 //
 //   SITE_DIR=build/web NATIVE_TOOLS=build/bin node --test web/tests/
 //
@@ -17,6 +18,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { programs, registryFile } from "./registry.mjs";
 import { chromiumFlags, serveSite } from "./site_server.mjs";
+import { expectCanvas, snapshot, stopSite } from "./site.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const suite = path.resolve(here, "../..");
@@ -39,6 +41,7 @@ before(async () => {
 after(async () => {
     await context?.close();
     await server?.stop();
+    await stopSite();  // its scratch folder of pictures
     fs.rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -115,6 +118,9 @@ test("after one visit every page works with the web server stopped; a new build 
     const port = server.port;
     await server.stop();
     for (const file of sitePages()) await openRunning(page, file);
+    // The classic pixels, too: the snapshot tool's picture.
+    await openRunning(page, `${programs[0].name}.html?pixels=classic`);
+    await expectCanvas(page, snapshot(programs[0].name), `${programs[0].name}-classic-offline`);
     assert.equal(typeof await encodeOneFrame(page), "number");
     // The fonts' licence is read beside them.
     await page.goto(`${server.url}/OFL.txt`);

@@ -16,7 +16,7 @@ const pictures = [
 await startSite();
 try {
     for (const [program, screen, keys] of pictures) {
-        const page = await openProgram(program, { screen });
+        const page = await openProgram(program, { screen, pixels: "crisp" });
         await typeKeys(page, keys);
         await page.waitForTimeout(500);
         await page.screenshot({ path: path.join(folder, `web-${screen}.png`) });

@@ -29,6 +29,9 @@ const screens = {
     desktop: { viewport: { width: 1280, height: 800 } },
     large: { viewport: { width: 1920, height: 1080 } },
     phone: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+    // A screen whose drawing's place has more device pixels than any
+    // program's page at a resolution of 3.
+    dense: { viewport: { width: 1600, height: 1000 }, deviceScaleFactor: 2 },
 };
 
 let server, browser;
@@ -46,9 +49,27 @@ export async function stopSite() {
     fs.rmSync(scratch, { recursive: true, force: true });
 }
 
-async function contextFor(screen) {
-    contexts[screen] ??= await browser.newContext({ ...screens[screen], baseURL: server.url });
-    return contexts[screen];
+// A browser profile of its own on a screen. Its pages show the drawing in
+// the classic pixels (the k = 1 picture, the snapshot tool's, which most
+// tests compare the canvas with), as the page's control leaves them chosen
+// for the site, or else in the crisp pixels of the screen's resolution.
+export async function newContext(screen, pixels = "crisp") {
+    const context = await browser.newContext({ ...screens[screen], baseURL: server.url });
+    if (pixels === "classic") {
+        await context.addInitScript(() => {
+            try {
+                localStorage.setItem("mecanisme-pixels", "classic");
+            } catch {
+                // a page that keeps nothing (about:blank)
+            }
+        });
+    }
+    return context;
+}
+
+async function contextFor(screen, pixels = "classic") {
+    contexts[`${screen} ${pixels}`] ??= await newContext(screen, pixels);
+    return contexts[`${screen} ${pixels}`];
 }
 
 // --- The registry ----------------------------------------------------------------
@@ -72,16 +93,18 @@ function writePpm(file, image) {
 }
 
 // Runs the snapshot tool on the program with the keys (one --keys value, or
-// a list of them), frames and mouse, and any further arguments; its picture
-// is left in `file`.
-function runSnapshot(program, { keys = "", frames, mouse } = {}, file, more = []) {
+// a list of them), frames, mouse and resolution (scale), and any further
+// arguments; its picture is left in `file`.
+function runSnapshot(program, { keys = "", frames, mouse, scale } = {}, file, more = []) {
     const args = [program, ...[keys].flat().flatMap((value) => ["--keys", value]), "-o", file, ...more];
     if (frames !== undefined) args.push("--frames", String(frames));
     if (mouse !== undefined) args.push("--mouse", `${mouse[0]},${mouse[1]}`);
+    if (scale !== undefined) args.push("--scale", String(scale));
     execFileSync(path.join(tools, "snapshot"), args);
 }
 
-// What the snapshot tool draws for the same program, keys, frames and mouse.
+// What the snapshot tool draws for the same program, keys, frames, mouse and
+// resolution.
 export function snapshot(program, options) {
     const file = path.join(scratch, `${program}-expected.ppm`);
     runSnapshot(program, options, file);
@@ -172,10 +195,10 @@ export async function expectCanvas(page, expected, name, timeout = 5000) {
 
 // --- Pages ---------------------------------------------------------------------
 
-// Opens a program's page on a screen (with an address fragment, if given)
-// and waits until the program runs.
-export async function openProgram(program, { screen = "desktop", fragment = "" } = {}) {
-    const page = await (await contextFor(screen)).newPage();
+// Opens a program's page on a screen (with a query or a fragment after its
+// address, if given) and waits until the program runs.
+export async function openProgram(program, { screen = "desktop", fragment = "", pixels = "classic" } = {}) {
+    const page = await (await contextFor(screen, pixels)).newPage();
     const problems = [];
     page.on("pageerror", (error) => problems.push(error.message));
     page.problems = problems;
@@ -186,7 +209,7 @@ export async function openProgram(program, { screen = "desktop", fragment = "" }
 }
 
 // A new tab on a screen, at no address yet.
-export const newPage = async (screen = "desktop") => (await contextFor(screen)).newPage();
+export const newPage = async (screen = "desktop", pixels = "classic") => (await contextFor(screen, pixels)).newPage();
 
 // Opens any page of the site on a screen.
 export async function openPage(address, screen = "desktop") {
