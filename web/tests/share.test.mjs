@@ -58,20 +58,25 @@ function gifFrames(bytes) {
 }
 
 describe("the drawing's picture", () => {
+    // The classic pixels, and crisp ones at k = 2 (the canvas may show those
+    // made smaller to its place; the file holds them as drawn).
     const cases = [
-        ["backhoe", "#keys=p*3,l,F1", { keys: "p p p l F1" }],
-        ["gear_train", "#frame=40&paused&keys=a@10", { frames: 40, keys: ["a@10"] }],
+        ["backhoe", "?pixels=classic#keys=p*3,l,F1", { keys: "p p p l F1" }],
+        ["gear_train", "?pixels=classic#frame=40&paused&keys=a@10", { frames: 40, keys: ["a@10"] }],
+        ["backhoe", "?k=2#keys=p*3,l,F1", { keys: "p p p l F1", scale: 2 }],
     ];
-    for (const [program, fragment, state] of cases) {
-        test(`${program}: PROGRAM.png is the canvas's picture, the snapshot tool's with the classic pixels`, async () => {
-            const page = await openProgram(program, { fragment: `?pixels=classic${fragment}` });
+    for (const [program, address, state] of cases) {
+        test(`${program}${address}: PROGRAM.png is the snapshot tool's picture at the page's resolution`, async () => {
+            const page = await openProgram(program, { fragment: address });
             const expected = snapshot(program, state);
-            await expectCanvas(page, expected, `${program}-picture`, 20000);
+            // The first picture shown is the address's state.
+            await page.waitForFunction(() => performance.getEntriesByName("first-frame").length > 0, null, { timeout: 20000 });
             const { name, bytes } = await downloadFrom(page, "picture");
             assert.equal(name, `${program}.png`);
             const png = await pngImage(page, bytes);
             assert.ok(samePicture(png, expected), `${program}.png is not the snapshot tool's picture`);
-            assert.ok(samePicture(png, await canvasImage(page)), `${program}.png is not the canvas's picture`);
+            const shown = await canvasImage(page);
+            if (shown.width === png.width) assert.ok(samePicture(png, shown), `${program}.png is not the canvas's picture`);
             assert.deepEqual(page.problems, []);
             await page.close();
         });
