@@ -63,7 +63,7 @@ try {
     }
     if (page.problems.length > 0) throw new Error(page.problems.join("\n"));
     const ratio = median(ratios);
-    console.log(`${program} at ${size} pixels: ${median(paces.plain).toFixed(1)} frames a second, ` +
+    console.log(`${program}, its canvas ${size}: ${median(paces.plain).toFixed(1)} frames a second, ` +
                 `${median(paces.recording).toFixed(1)} while recording: median ratio ${ratio.toFixed(3)} ` +
                 `(target at least 0.95: ${ratio >= 0.95 ? "met" : "not met"})`);
     await page.close();
