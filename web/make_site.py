@@ -92,16 +92,6 @@ def write_service_worker(template, out):
                               "FILES": json.dumps(["./"] + files)}))
 
 
-def preloads(program, script):
-    """Links that start the downloads the program's script makes (its
-    WebAssembly, and the fonts if it draws text) while the page still loads
-    the script itself."""
-    fetched = [program + ".wasm"]
-    if b"fonts.ttc" in script:
-        fetched.append("fonts.ttc")
-    return "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % name for name in fetched)
-
-
 def key_button(key):
     """One on-screen key: the key's name over what it does, from a label
     "KEY: MEANING". Its accessible name is the label, which starts with what
@@ -157,7 +147,8 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
-    for name in ("address.js", "page.js", "state.js", "recorder.js", "gif_worker.js", "style.css", "offline.js"):
+    for name in ("address.js", "page.js", "state.js", "share.js", "recorder.js", "gif_worker.js", "style.css",
+                 "offline.js"):
         copy_minified(args.esbuild, os.path.join(args.templates, name), os.path.join(args.out, name))
     for name in ("gif_encoder.js", "gif_encoder.wasm"):
         shutil.copyfile(os.path.join(args.programs, name), os.path.join(args.out, name))
@@ -174,16 +165,15 @@ def main():
         subprocess.run([args.snapshot, program, "-o", os.path.join(args.out, program + ".png")], check=True)
         title = html.escape(entry["page_title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
-            with open(os.path.join(args.programs, program + ".js"), "rb") as script:
-                links = preloads(program, script.read())
             f.write(fill(for_kind(page, entry["kind"]), {
-                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"], "PRELOADS": links,
+                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
                 "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
-        # The picture is the link's, whose words name it already.
-        entries.append('<li><a href="%s.html"><img src="%s.png" alt="">%s<br><code>%s</code></a></li>'
-                       % (program, program, title, program))
+        # The picture is the link's, whose words name it already; its size
+        # holds its place while it loads.
+        entries.append('<li><a href="%s.html"><img src="%s.png" width="%d" height="%d" alt="">%s<br>'
+                       '<code>%s</code></a></li>' % (program, program, entry["width"], entry["height"], title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(fill(index, {"PROGRAMS": "\n".join(entries)}))
     write_icons(args.snapshot, next(entry for entry in registry if entry["name"] == args.icon_program), args.out)

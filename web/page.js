@@ -5,10 +5,11 @@
 // control), runs an animation's time controls, lists the texts the drawing
 // shows for a screen reader, shows what the program writes to its error
 // stream, and says when it has ended; state.js, loaded after this, keeps the
-// program's state in the page's address. emscripten's generated PROGRAM.js,
-// loaded last, reads `Module`; the canvas backend reads the page's keys,
-// replay and time controls from it (platform/src/canvas_backend.js says what
-// it reads).
+// program's state in the page's address; share.js, loaded at the first press
+// of one of its buttons, makes the drawing's pictures, recordings and
+// course-page code. emscripten's generated PROGRAM.js, which this loads once
+// the page is on the screen, reads `Module`; the canvas backend reads the page's keys, replay and time
+// controls from it (platform/src/canvas_backend.js says what it reads).
 "use strict";
 
 var Module = {
@@ -319,3 +320,57 @@ Object.assign(Module, {
 });
 
 document.getElementById("again").addEventListener("click", () => location.reload());
+
+// The program starts once the page has been drawn, so that its downloads
+// (its WebAssembly, and the fonts of a program that draws text) never hold
+// back the page's own words on a slow line; after every script of the page,
+// which set its hooks in `Module`.
+requestAnimationFrame(() => setTimeout(() => loadScript(Module.thisProgram + ".js").catch(() => {
+    statusLine.textContent = "Programul nu a putut fi încărcat; reîncărcați pagina.";
+})));
+
+// --- A teacher's tools ---------------------------------------------------------------
+
+// "Salvează imaginea", "Înregistrează" and "Cod de inserare" are share.js's
+// (which records with recorder.js); both load at the first press of one of
+// them, so that a visit that uses none of them never fetches them.
+const teacherActions = ["picture", "record", "embed"];
+let teacherTools = null;
+
+function loadScript(src) {
+    return new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = src;
+        script.onload = resolve;
+        script.onerror = () => reject(new Error(src));
+        document.body.append(script);
+    });
+}
+
+for (const action of teacherActions) {
+    document.querySelector(`[data-action="${action}"]`).addEventListener("click", async () => {
+        teacherTools ??= loadScript("recorder.js").then(() => loadScript("share.js"));
+        try {
+            await teacherTools;
+        } catch {
+            teacherTools = null;
+            say("Butonul nu a putut fi folosit: pagina nu și-a putut încărca fișierele. Încercați din nou.");
+            return;
+        }
+        shareActions[action]();
+    });
+}
+
+// --- Inside a course page ------------------------------------------------------------
+
+// PROGRAM.html?embed, in a course page's frame (the page's head marks it
+// before it is first drawn): the drawing, its time controls and, on a touch
+// screen, its keys (style.css). The page never scrolls, and the keys typed
+// in it are the program's, so none scrolls the course page around it. A
+// header left without a control (a key-driven program where full screen is
+// not allowed) takes no room.
+if (document.documentElement.dataset.embed !== undefined) {
+    const header = document.querySelector("header");
+    header.hidden = ![...header.querySelectorAll(".controls > *")].some((control) =>
+        !control.hidden && getComputedStyle(control).display !== "none");
+}

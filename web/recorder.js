@@ -17,6 +17,14 @@
 //       will not use again), the 256-entry palette (0x00RRGGBB numbers,
 //       copied), at the resolution the page draws. For a key-driven
 //       program, the picture after each key.
+//   recording.wants(performance.now())   whether a picture shown now would
+//       be a frame of its own: false for an animation's picture that would
+//       only take the place of the frame it follows (within 4 hundredths of
+//       its start, or while the worker is behind), which the page may then
+//       leave out without copying its indices; the frame keeps the picture
+//       shown at its start. A picture left out that nothing follows (the
+//       animation paused) is still given, later, with the time it was shown.
+//       Always true for a key-driven program's pictures.
 //   recording.stop(performance.now());   when the page's button stops it
 //   recording.stopped    a promise of why the recording stopped, as soon as
 //                        it does: "stopped" (by stop()), "time" (60 s),
@@ -84,11 +92,18 @@ class FramePacer {
         const at = FramePacer.hundredths(ms - this.origin);
         let end;
         if (this.keyDriven) end = Math.max(at, this.begin + FramePacer.shortestFrame);
-        else if (mayFinish && at - this.begin >= FramePacer.shortestAnimationFrame) end = at;
+        else if (this.finishes(ms, mayFinish)) end = at;
         else return 0;
         const delay = end - this.begin;
         this.begin = end;
         return delay;
+    }
+
+    // Whether a picture at `ms` would finish the pending frame (or be the
+    // first) rather than take its place.
+    finishes(ms, mayFinish = true) {
+        if (this.origin === null || this.keyDriven) return true;
+        return mayFinish && FramePacer.hundredths(ms - this.origin) - this.begin >= FramePacer.shortestAnimationFrame;
     }
 
     // How long the pending frame stands when the recording ends at `ms`.
@@ -140,6 +155,12 @@ class GifRecording {
         if (delay > 0) this.send(this.pending, delay);
         // The palette is copied: the page may change its own.
         this.pending = { width, height, indices, palette: Uint32Array.from(palette) };
+    }
+
+    // Whether a picture shown at `ms` would be a frame of its own (see the
+    // head of this file).
+    wants(ms) {
+        return this.reason === null && this.pacer.finishes(ms, this.waiting < this.limits.waitingFrames);
     }
 
     // Ends the recording at `ms`: the last picture stands until then.

@@ -54,6 +54,8 @@ int canvas_open(int width, int height, const char* title);  // the resolution; 0
 void canvas_close();
 int canvas_place(int* size);
 void canvas_show(const uint8_t* rgba, int width, int height);
+void canvas_picture_shown(const uint8_t* pixels, int width, int height, const uint32_t* palette, int asked);
+int canvas_take_picture_asked();
 void canvas_mark_first_frame();
 void canvas_texts(const char* texts, int count);
 int canvas_focus();
@@ -133,6 +135,7 @@ private:
     void take_on_screen_keys();
     void deliver_input(EventSink& sink);
     void show(const uint8_t* pixels, const uint32_t* palette);
+    void hand_asked_picture();
     bool colours_changed(const uint32_t* palette) const;
     bool fit_canvas();
     void paint();
@@ -259,6 +262,8 @@ void CanvasBackend::show(const uint8_t* pixels, const uint32_t* palette) {
     std::memcpy(shown_palette_, palette, sizeof shown_palette_);
     if (!fit_canvas() && !new_pixels && !new_colours) return;
     paint();
+    // A recording on the page takes each changed picture, as palette indices.
+    if (new_pixels || new_colours) canvas_picture_shown(shown_pixels_.get(), width_, height_, shown_palette_, 0);
     last_present_ = now;
 }
 
@@ -302,6 +307,12 @@ bool CanvasBackend::colours_changed(const uint32_t* palette) const {
     for (int i = 0; i < 256; ++i)
         if (used[i] && ((palette[i] ^ shown_palette_[i]) & 0xFFFFFF) != 0) return true;
     return false;
+}
+
+// The picture the canvas shows, as palette indices, when the web page has
+// asked for it (a PNG of it, a recording's first picture).
+void CanvasBackend::hand_asked_picture() {
+    if (canvas_take_picture_asked()) canvas_picture_shown(shown_pixels_.get(), width_, height_, shown_palette_, 1);
 }
 
 // The web page learns the texts of the picture shown whenever they differ
@@ -409,6 +420,7 @@ void CanvasBackend::poll(EventSink& sink) {
     if (real_micros() - last_yield_ >= default_refresh_micros) sleep(0);
     clock_.follow();
     deliver_input(sink);
+    hand_asked_picture();
     // Paused, the program waits here, showing its last page, its keys queued.
     while (clock_.held()) {
         if (unshown_ && !keys_.replaying()) show(asked_pixels_, asked_palette_);
@@ -416,6 +428,7 @@ void CanvasBackend::poll(EventSink& sink) {
         sleep(paused_look_micros);
         clock_.follow();
         deliver_input(sink);
+        hand_asked_picture();
     }
 }
 

@@ -63,6 +63,19 @@
 //                          look at the input, its keys queued as usual; each
 //                          step added lets it run until it shows its next
 //                          frame (its next SetVisualPage). See canvas_clock.h.
+//   Module.onPicture       while set (a recording sets it), called with
+//                          each changed picture the canvas is given, as
+//                          ({width, height, indices, palette}, false):
+//                          width * height palette indices (a Uint8Array)
+//                          and the 256-entry palette (a Uint32Array of
+//                          0x00RRGGBB), both views of the program's memory,
+//                          valid only during the call (copy what is kept).
+//                          The picture is the one the program drew, at the
+//                          resolution it is drawn at.
+//   Module.pictureAsked    set to true (then Module.wakeProgram()), asks
+//                          for the picture the canvas shows: at its next
+//                          look at the input the program calls
+//                          Module.onPicture(picture, true) with it.
 //   Module.onTexts         called with the texts of the picture the canvas
 //                          has just been given, [TEXT, ...], whenever they
 //                          differ from the last ones it was called with,
@@ -157,6 +170,20 @@ mergeInto(LibraryManager.library, {
         }
         const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
         Module.canvasContext.putImageData(new ImageData(data, width, height), 0, 0);
+    },
+
+    // The picture just given to the canvas, or the one it shows when asked:
+    // `pixels` holds width * height palette indices, `palette` 256 words.
+    canvas_picture_shown: function(pixels, width, height, palette, asked) {
+        if (Module.onPicture)
+            Module.onPicture({ width, height, indices: HEAPU8.subarray(pixels, pixels + width * height),
+                               palette: HEAPU32.subarray(palette >> 2, (palette >> 2) + 256) }, asked !== 0);
+    },
+
+    canvas_take_picture_asked: function() {
+        if (!Module.pictureAsked) return 0;
+        Module.pictureAsked = false;
+        return 1;
     },
 
     // Marks the page's timeline when the program's first frame is shown

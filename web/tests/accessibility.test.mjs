@@ -156,13 +156,28 @@ describe("every page, on a desktop and on a phone", () => {
         });
     }
 
+    // Each page as a course page shows it in a frame (?embed), with the
+    // drawing and its controls only.
+    test("each program's page in a course page, on a desktop and on a phone", async () => {
+        const problems = [];
+        for (const screen of ["desktop", "phone"]) {
+            for (const { name: program } of programs) {
+                const page = await openProgram(program, { screen, fragment: "?embed" });
+                problems.push(...await problemsOf(page, `${program} in a course page`, screen));
+                assert.deepEqual(page.problems, []);
+                await page.close();
+            }
+        }
+        assert.deepEqual(problems, []);
+    });
+
     // The words the site writes that no page shows until something happens
     // (the notices of an address that cannot be read, of a recording, ...).
     test("the site's own files write Romanian with its diacritics", () => {
         const problems = [];
         const files = fs.readdirSync(siteDir).filter((name) =>
             /\.(html|css|webmanifest)$/.test(name) ||
-            ["address.js", "page.js", "state.js", "recorder.js", "offline.js", "sw.js", "gif_worker.js"].includes(name));
+            ["address.js", "page.js", "state.js", "share.js", "recorder.js", "offline.js", "sw.js", "gif_worker.js"].includes(name));
         assert.ok(files.includes("page.js") && files.includes("index.html"), `only ${files}`);
         for (const name of files) {
             for (const form of missingDiacritics(fs.readFileSync(path.join(siteDir, name), "utf8")))

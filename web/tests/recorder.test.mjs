@@ -127,6 +127,53 @@ describe("frames and how long they stand", () => {
     });
 });
 
+describe("a page that gives only the pictures the recording wants", () => {
+    // An animation's pictures at 60 a second, each given only when wanted,
+    // and the last one left out given at the stop with the time it was shown.
+    function recordWanted({ keyDriven, times, stop }) {
+        const worker = new StandInWorker();
+        const recording = new GifRecording({ worker, keyDriven, start: times[0] });
+        let leftOut = null;
+        times.forEach((ms, id) => {
+            if (recording.wants(ms)) {
+                recording.picture(picture(id), ms);
+                leftOut = null;
+            } else {
+                leftOut = [id, ms];
+            }
+            worker.answer();
+        });
+        if (leftOut) recording.picture(picture(leftOut[0]), leftOut[1]);
+        recording.stop(stop);
+        return { frames: worker.frames().map((frame) => [frame.indices[0], frame.delay]), recording };
+    }
+
+    test("an animation: each frame keeps the picture shown at its start, the last one shown ends it", () => {
+        const times = Array.from({ length: 14 }, (_, i) => i * 1000 / 60);
+        const { frames, recording } = recordWanted({ keyDriven: false, times, stop: 230 });
+        // The same frames as when every picture is given (above), but each
+        // holds the first picture of its 5 hundredths, not the last; the
+        // picture left out at 217 ms is the last one the GIF shows.
+        assert.deepEqual(frames, [[0, 5], [3, 5], [6, 5], [9, 5], [13, 3]]);
+        assert.equal(recording.wants(240), false, "a stopped recording wants nothing");
+    });
+
+    test("a key-driven program: every picture is wanted", () => {
+        const times = [0, 5, 7, 9, 500];
+        const { frames } = recordWanted({ keyDriven: true, times, stop: 900 });
+        assert.deepEqual(frames.map(([id]) => id), [0, 1, 2, 3, 4]);
+    });
+
+    test("an animation's picture is not wanted while the worker is behind", () => {
+        const worker = new StandInWorker();
+        const recording = new GifRecording({ worker, keyDriven: false, start: 0 });
+        for (let id = 0; id < 3; ++id) recording.picture(picture(id), id * 40);
+        assert.equal(recording.wants(200), false);
+        worker.answer();
+        assert.equal(recording.wants(200), true);
+    });
+});
+
 describe("a worker behind", () => {
     test("an animation's pictures wait in one frame, the time line stays true", () => {
         const times = Array.from({ length: 30 }, (_, i) => i * 40);
