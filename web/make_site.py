@@ -3,7 +3,8 @@ registry (programs.json: page title, size, kind, guide, on-screen keys) from
 program.html, the programs' .js and .wasm beside it, the font collection
 they draw text with, the recordings' GIF encoder (gif_encoder.js and .wasm,
 run by gif_worker.js), and index.html with a picture of each program's first
-screen drawn by the native snapshot tool. For use without a network and
+screen drawn by the native snapshot tool; both pages start with head.html.
+For use without a network and
 installing: the web app manifest with icons of one program (its icon state
 in the registry, drawn by the snapshot tool) and the service worker, whose
 cache is named after the build. The fonts' licence is served beside their
@@ -24,6 +25,8 @@ import shutil
 import subprocess
 
 APP_NAME = "Mecanisme"
+INDEX_DESCRIPTION = ("Șase programe care arată cum lucrează mecanisme: un excavator, un motor, o locomotivă, "
+                     "un braț articulat și roți dințate, desenate și mișcate în browser.")
 FONTS_LICENSE = "OFL.txt"  # beside fonts.ttc, as the fonts' licence asks
 ICON_SIZES = (192, 512)
 # The headings of the on-screen key groups, in the order the page shows them.
@@ -147,6 +150,9 @@ def main():
         page = f.read()
     with open(os.path.join(args.templates, "index.html"), encoding="utf-8") as f:
         index = f.read()
+    # Every page's head (its @TITLE@ and @DESCRIPTION@ filled in with the page's).
+    with open(os.path.join(args.templates, "head.html"), encoding="utf-8") as f:
+        head = f.read().rstrip("\n")
     for name in ("address.js", "page.js", "state.js", "share.js", "recorder.js", "gif_worker.js", "style.css",
                  "offline.js"):
         copy_minified(args.esbuild, os.path.join(args.templates, name), os.path.join(args.out, name))
@@ -166,7 +172,7 @@ def main():
         title = html.escape(entry["page_title"])
         with open(os.path.join(args.out, program + ".html"), "w", encoding="utf-8") as f:
             f.write(fill(for_kind(page, entry["kind"]), {
-                "TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
+                "HEAD": head, "DESCRIPTION": html.escape(entry["guide"]), "TITLE": title, "PROGRAM": program, "KIND": entry["kind"],
                 "FOLLOWS_MOUSE": "true" if entry["follows_mouse"] else "false",
                 "WIDTH": str(entry["width"]), "HEIGHT": str(entry["height"]),
                 "GUIDE": html.escape(entry["guide"]), "KEYS": key_groups(entry["keys"])}))
@@ -175,7 +181,8 @@ def main():
         entries.append('<li><a href="%s.html"><img src="%s.png" width="%d" height="%d" alt="">%s<br>'
                        '<code>%s</code></a></li>' % (program, program, entry["width"], entry["height"], title, program))
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
-        f.write(fill(index, {"PROGRAMS": "\n".join(entries)}))
+        f.write(fill(index, {"HEAD": head, "DESCRIPTION": html.escape(INDEX_DESCRIPTION), "TITLE": APP_NAME,
+                             "PROGRAMS": "\n".join(entries)}))
     write_icons(args.snapshot, next(entry for entry in registry if entry["name"] == args.icon_program), args.out)
     write_manifest(args.out)
     write_service_worker(os.path.join(args.templates, "sw.js"), args.out)

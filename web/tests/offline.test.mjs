@@ -130,10 +130,8 @@ test("after one visit every page works with the web server stopped; a new build 
     // address: the pages load it (the old worker serves them once more,
     // then the new one takes over and they load again).
     rebuildSite((templates) => {
-        for (const name of ["index.html", "program.html"]) {
-            const file = path.join(templates, name);
-            fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace("<head>", '<head>\n<meta name="build" content="new">'));
-        }
+        const head = path.join(templates, "head.html");  // every page's
+        fs.writeFileSync(head, fs.readFileSync(head, "utf8").replace("<head>", '<head>\n<meta name="build" content="new">'));
         fs.appendFileSync(path.join(templates, "style.css"), ":root { --build: new; }\n");
     });
     const newCache = cacheOfBuild();
