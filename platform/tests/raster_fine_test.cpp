@@ -15,37 +15,9 @@
 #include <vector>
 
 #include "platform/src/raster.h"
+#include "platform/tests/raster_canvas.h"
 
 namespace {
-
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
-
-// A page of width x height page pixels at resolution k, over its own memory.
-struct Canvas {
-    std::vector<uint8_t> pixels;
-    Page page;
-    ClipRect all;  // every page pixel
-
-    Canvas(int width, int height, int k, uint8_t fill = 0)
-        : pixels(size_t(width) * k * height * k, fill),
-          page{width * k, height * k, pixels.data(), k},
-          all{0, 0, width - 1, height - 1} {}
-    Canvas(const Canvas&) = delete;
-
-    uint8_t at(int x, int y) const { return page.at(x, y); }
-    // Device pixels (or page pixels at k = 1) that are not 0.
-    PointSet non_zero() const {
-        PointSet points;
-        for (int y = 0; y < page.height; ++y)
-            for (int x = 0; x < page.width; ++x)
-                if (at(x, y) != 0) points.insert({x, y});
-        return points;
-    }
-    void randomise(std::mt19937& random) {
-        for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(random());
-    }
-};
 
 Pen pen_of(uint8_t colour, bool exclusive_or = false, uint16_t pattern = 0xFFFF, int thickness = 0) {
     Pen pen;
@@ -114,7 +86,7 @@ TEST_P(Fine, BarsAreExactlyTheBlocksOfTheirPixels) {
         const ClipRect clip = i % 3 ? ClipRect{0, 0, 31, 23} : ClipRect{3, 4, 20, 15};
         SCOPED_TRACE(testing::Message() << "bar (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2
                                         << ") pattern " << pattern);
-        Canvas classic(32, 24, 1, 7), fine(32, 24, k, 7);
+        Canvas classic(32, 24, 7), fine(32, 24, 7, k);
         raster_bar(classic.page, clip, x1, y1, x2, y2, pattern, 4, 1);
         raster_bar(fine.page, clip, x1, y1, x2, y2, pattern, 4, 1);
         int differing = 0;
@@ -174,7 +146,7 @@ TEST_P(Fine, LineTableKeepsWidthPatternEndsAndNeighbourhood) {
                                         << ") style " << l.style << " thickness " << l.thickness);
         const uint16_t pattern = line_style_pattern(l.style);
         const Pen pen = pen_of(5, false, pattern, l.thickness);
-        Canvas classic(120, 120, 1), fine(120, 120, k);
+        Canvas classic(120, 120), fine(120, 120, 0, k);
         raster_line(classic.page, classic.all, l.x1, l.y1, l.x2, l.y2, pen);
         raster_line(fine.page, fine.all, l.x1, l.y1, l.x2, l.y2, pen);
         const PointSet drawn = fine.non_zero();
@@ -225,7 +197,7 @@ TEST_P(Fine, LineTableKeepsWidthPatternEndsAndNeighbourhood) {
 TEST_P(Fine, LinesTouchEachPixelOnceSoExclusiveOrTwiceRestores) {
     const int k = GetParam();
     std::mt19937 random(5);
-    Canvas canvas(120, 120, k);
+    Canvas canvas(120, 120, 0, k);
     canvas.randomise(random);
     const std::vector<uint8_t> before = canvas.pixels;
     std::vector<TableLine> lines = line_table();
@@ -237,7 +209,7 @@ TEST_P(Fine, LinesTouchEachPixelOnceSoExclusiveOrTwiceRestores) {
         SCOPED_TRACE(testing::Message() << "(" << l.x1 << ", " << l.y1 << ")-(" << l.x2 << ", " << l.y2
                                         << ") style " << l.style << " thickness " << l.thickness);
         const Pen pen = pen_of(0x5A, true, line_style_pattern(l.style), l.thickness);
-        Canvas copied(120, 120, k), xored(120, 120, k);
+        Canvas copied(120, 120, 0, k), xored(120, 120, 0, k);
         raster_line(copied.page, copied.all, l.x1, l.y1, l.x2, l.y2, pen_of(0x5A, false, pen.pattern, pen.thickness));
         raster_line(xored.page, xored.all, l.x1, l.y1, l.x2, l.y2, pen);
         ASSERT_EQ(xored.pixels, copied.pixels);
@@ -257,7 +229,7 @@ TEST_P(Fine, PolylineJointsHaveNoGap) {
         {{60, 60}, {100, 62}, {62, 100}, {20, 58}, {58, 20}, {95, 30}, {30, 95}},
     };
     for (const auto& points : polylines) {
-        Canvas canvas(120, 120, k);
+        Canvas canvas(120, 120, 0, k);
         for (size_t i = 1; i < points.size(); ++i)
             raster_line(canvas.page, canvas.all, points[i - 1].first, points[i - 1].second, points[i].first,
                         points[i].second, pen_of(3));
@@ -270,7 +242,7 @@ TEST_P(Fine, PolylineJointsHaveNoGap) {
 // blocks of the rows above and below.
 TEST_P(Fine, ThickLineIsThreeBlocksWide) {
     const int k = GetParam();
-    Canvas classic(20, 12, 1), fine(20, 12, k);
+    Canvas classic(20, 12), fine(20, 12, 0, k);
     raster_line(classic.page, classic.all, 3, 6, 15, 6, pen_of(2, false, 0xFFFF, 3));
     raster_line(fine.page, fine.all, 3, 6, 15, 6, pen_of(2, false, 0xFFFF, 3));
     for (int y = 0; y < fine.page.height; ++y)
@@ -290,12 +262,12 @@ TEST_P(Fine, ClippedLinesAreTheWholeLinesCut) {
         const Pen pen = pen_of(6, false, line_style_pattern(int(random() % 5)), int(random() % 3));
         if (spread > 90 && (std::abs(x1) > 200 || std::abs(y1) > 200)) {
             // The whole of a line this long is not drawn: only its cut.
-            Canvas cut(60, 50, k);
+            Canvas cut(60, 50, 0, k);
             raster_line(cut.page, clip, x1, y1, x2, y2, pen);
             for (auto [x, y] : cut.non_zero()) ASSERT_TRUE(clip.contains(x / k, y / k));
             continue;
         }
-        Canvas whole(300, 300, k), cut(300, 300, k);
+        Canvas whole(300, 300, 0, k), cut(300, 300, 0, k);
         const auto moved = [](int v) { return v + 100; };  // keep the whole line on the page
         const ClipRect moved_clip{moved(clip.x1), moved(clip.y1), moved(clip.x2), moved(clip.y2)};
         raster_line(whole.page, whole.all, moved(x1), moved(y1), moved(x2), moved(y2), pen);
@@ -315,7 +287,7 @@ TEST_P(Fine, CirclesAreRingsKWideNearTheirPixels) {
         for (int style : {0, 1, 2, 3, 4}) {
             SCOPED_TRACE(testing::Message() << "radius " << r << " style " << style);
             const Pen pen = pen_of(9, false, line_style_pattern(style));
-            Canvas classic(80, 80, 1), fine(80, 80, k);
+            Canvas classic(80, 80), fine(80, 80, 0, k);
             raster_circle(classic.page, classic.all, 40, 40, unsigned(r), pen);
             raster_circle(fine.page, fine.all, 40, 40, unsigned(r), pen);
             const PointSet drawn = fine.non_zero();
@@ -332,7 +304,7 @@ TEST_P(Fine, CirclesAreRingsKWideNearTheirPixels) {
         }
     }
     // Radius 0 is the centre block.
-    Canvas fine(10, 10, k);
+    Canvas fine(10, 10, 0, k);
     raster_circle(fine.page, fine.all, 4, 6, 0, pen_of(9));
     PointSet block;
     for (int y = 6 * k; y < 7 * k; ++y)
@@ -346,7 +318,7 @@ TEST_P(Fine, CirclesAreRingsKWideNearTheirPixels) {
 TEST_P(Fine, CirclesCutAtTheClipAndUndoneByExclusiveOr) {
     const int k = GetParam();
     std::mt19937 random(9);
-    Canvas canvas(100, 100, k);
+    Canvas canvas(100, 100, 0, k);
     canvas.randomise(random);
     const std::vector<uint8_t> before = canvas.pixels;
     const ClipRect clip{20, 25, 70, 80};
@@ -364,7 +336,7 @@ TEST_P(Fine, CirclesCutAtTheClipAndUndoneByExclusiveOr) {
         ASSERT_EQ(canvas.pixels, before) << "circle (" << x << ", " << y << ") radius " << r;
         if (r > 200) continue;
         // The cut is the whole ring within the clip's blocks.
-        Canvas whole(300, 300, k);
+        Canvas whole(300, 300, 0, k);
         raster_circle(whole.page, whole.all, x + 100, y + 100, r, pen_of(1, false, pen.pattern));
         PointSet expected;
         for (auto [px, py] : whole.non_zero()) {

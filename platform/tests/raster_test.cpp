@@ -2,6 +2,7 @@
 // picks, the end-point rule, the line styles, clipping against a whole-figure
 // reference, and the exclusive-or property that erasing by redrawing needs.
 #include "platform/src/raster.h"
+#include "platform/tests/raster_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,45 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
-
-// A page with its own memory.
-struct Canvas {
-    std::vector<uint8_t> pixels;
-    Page page;
-    ClipRect all;
-
-    Canvas(int width, int height, uint8_t fill = 0)
-        : pixels(static_cast<size_t>(width) * height, fill),
-          page{width, height, pixels.data()},
-          all{0, 0, width - 1, height - 1} {}
-    Canvas(const Canvas&) = delete;
-
-    PointSet non_zero() const {
-        PointSet points;
-        for (int y = 0; y < page.height; ++y)
-            for (int x = 0; x < page.width; ++x)
-                if (page.at(x, y) != 0) points.insert({x, y});
-        return points;
-    }
-    // Row y as one character per pixel: '#' where it is non-zero, '.' elsewhere.
-    std::string row(int y, int x_from, int x_to) const {
-        std::string text;
-        for (int x = x_from; x <= x_to; ++x) text += page.at(x, y) != 0 ? '#' : '.';
-        return text;
-    }
-    // Row y as one digit per pixel (colours below 10).
-    std::string digits(int y) const {
-        std::string text;
-        for (int x = 0; x < page.width; ++x) text += static_cast<char>('0' + page.at(x, y));
-        return text;
-    }
-    void randomise(std::mt19937& random) {
-        for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(random());
-    }
-};
 
 Pen pen_of(uint8_t colour, bool exclusive_or = false, uint16_t pattern = 0xFFFF,
            int thickness = 1) {
